@@ -1,0 +1,2 @@
+/mob/human/proc/heal(amount)
+	health = min(health + amount, 100)

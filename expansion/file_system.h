@@ -1,0 +1,59 @@
+// The seam between the walk and the disk. Path texts are handed over as
+// written; the implementation decides how separators and letter case map
+// onto the real file system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velkaro {
+
+// Identifies a file whatever name reached it (device and inode on POSIX).
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// A file's whole content, read while it was open and closed again since.
+struct FileContent {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  FileId id;
+
+  std::string_view View() const { return {bytes.get(), size}; }
+};
+
+// A file that could not be found, opened or read. what() names the file's
+// full path in double quotes and the reason.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The error for a file that cannot be opened: 'Cannot open file "PATH". REASON'.
+FileError CannotOpen(std::string_view full_path, std::string_view reason);
+// The error for a file that opened but could not be read.
+FileError CannotRead(std::string_view full_path, std::string_view reason);
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True when the path names a regular file. Folders, FIFOs, devices and
+  // sockets never count. Relative paths start at the current directory.
+  virtual bool IsFile(std::string_view path) = 0;
+
+  // Opens the file for reading with writers denied, reads it whole and closes
+  // it. Throws FileError when the file cannot be opened or read.
+  virtual FileContent ReadFile(std::string_view path) = 0;
+
+  // The text that error messages use to name the path: absolute, as written.
+  virtual std::string FullPath(std::string_view path) = 0;
+};
+
+}  // namespace velkaro

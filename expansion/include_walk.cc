@@ -1,0 +1,107 @@
+#include "include_walk.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "include_line.h"
+#include "line_cutter.h"
+#include "path_lookup.h"
+
+namespace velkaro {
+namespace {
+
+struct FileIdHash {
+  std::size_t operator()(const FileId& id) const {
+    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+  }
+};
+
+// One file being walked: its lines and where the walk stands in them.
+struct Frame {
+  FileContent content;
+  LineCutter lines;
+  std::string found;
+};
+
+// The chain of files being walked is an explicit stack, so nesting depth is
+// bounded by memory rather than by the call stack.
+class Walk {
+ public:
+  Walk(const WalkTargets& targets, FileSystem& fs) : targets_(targets), fs_(fs) {}
+
+  void Run(std::string_view path, std::string_view folder) {
+    Enter(path, folder);
+    while (!stack_.empty()) {
+      Frame& top = stack_.back();
+      std::string_view line;
+      if (!top.lines.Next(line)) {
+        Leave();
+        if (!stack_.empty()) targets_.progress.Progress();
+        continue;
+      }
+      if (!IsIncludeLine(line)) {
+        targets_.code.Append(line);
+        targets_.progress.Progress();
+        continue;
+      }
+      const std::string_view name = IncludedName(line);
+      if (IsPassedOver(name)) continue;
+      targets_.files.Append(name);
+      const std::string folder_down = ExtractFolder(top.found, targets_.messages);
+      const std::string path_down =
+          ExtractFolder(top.found, targets_.messages).append(name);
+      Enter(path_down, folder_down);
+    }
+  }
+
+ private:
+  void Enter(std::string_view path, std::string_view folder) {
+    auto found = LocateFile(path, folder, targets_.messages, fs_);
+    if (!found) throw CannotOpen(fs_.FullPath(path), "No such file or directory");
+    FileContent content = fs_.ReadFile(*found);
+    if (!chain_ids_.insert(content.id).second) ThrowCycle(*found, content.id);
+    const LineCutter lines(content.View());
+    stack_.push_back(Frame{std::move(content), lines, std::move(*found)});
+  }
+
+  void Leave() {
+    chain_ids_.erase(stack_.back().content.id);
+    stack_.pop_back();
+  }
+
+  [[noreturn]] void ThrowCycle(std::string_view found, FileId id) {
+    auto start = stack_.begin();
+    while (!(start->content.id == id)) ++start;
+    std::string chain = "Include cycle: ";
+    for (auto frame = start; frame != stack_.end(); ++frame) {
+      chain.append("\"").append(fs_.FullPath(frame->found)).append("\" -> ");
+    }
+    chain.append("\"").append(fs_.FullPath(found)).append("\"");
+    throw IncludeCycleError(chain);
+  }
+
+  const WalkTargets& targets_;
+  FileSystem& fs_;
+  std::vector<Frame> stack_;
+  std::unordered_set<FileId, FileIdHash> chain_ids_;
+};
+
+}  // namespace
+
+void ExpandCodeFile(std::string_view path, std::string_view folder,
+                    const WalkTargets& targets, FileSystem& fs) {
+  Walk(targets, fs).Run(path, folder);
+}
+
+void ExpandFileList(const WalkTargets& targets, FileSystem& fs) {
+  targets.code.Clear();
+  const std::size_t roots = targets.files.Count();
+  for (std::size_t i = 0; i < roots; ++i) {
+    const std::string entry = targets.files.At(i);
+    const std::string folder = ExtractFolder(entry, targets.messages);
+    ExpandCodeFile(entry, folder, targets, fs);
+  }
+}
+
+}  // namespace velkaro

@@ -1,0 +1,30 @@
+// The include walk: root files in, flattened code out, depth first.
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+#include "file_system.h"
+#include "walk_targets.h"
+
+namespace velkaro {
+
+// An include that would walk a file already being walked further up the same
+// chain. what() names the chain of files.
+class IncludeCycleError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Finds the file named by the path (looked for with the folder), reads it and
+// walks its lines: plain lines go to the code view, each followed include is
+// listed and walked in its place. Throws FileError for a file that cannot be
+// found, opened or read, and IncludeCycleError; what was added stays.
+void ExpandCodeFile(std::string_view path, std::string_view folder,
+                    const WalkTargets& targets, FileSystem& fs);
+
+// The whole run: empties the code view, then walks every entry the file list
+// holds now, in order, each with its own folder.
+void ExpandFileList(const WalkTargets& targets, FileSystem& fs);
+
+}  // namespace velkaro

@@ -1,0 +1,177 @@
+#include "posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace velkaro {
+namespace {
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+std::string FoldCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// Errors after which a name that differs in letter case may still exist.
+bool MayDifferInCase(int error) { return error == ENOENT || error == ENOTDIR; }
+
+bool IsRegularFile(const std::string& native) {
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int OpenForReading(const std::string& native) {
+  return ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+}  // namespace
+
+std::string NativePath(std::string_view path) {
+  std::string native(path);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
+}
+
+bool PosixFileSystem::IsFile(std::string_view path) {
+  const std::string native = NativePath(path);
+  if (native.empty() || native.back() == '/') return false;
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (!MayDifferInCase(errno)) return false;
+  const auto real = MatchCase(native);
+  return real && IsRegularFile(*real);
+}
+
+FileContent PosixFileSystem::ReadFile(std::string_view path) {
+  const std::string native = NativePath(path);
+  int fd = OpenForReading(native);
+  if (fd < 0 && MayDifferInCase(errno)) {
+    const int open_error = errno;
+    const auto real = MatchCase(native);
+    fd = real ? OpenForReading(*real) : -1;
+    if (!real) errno = open_error;
+  }
+  if (fd < 0) throw CannotOpen(FullPath(path), std::strerror(errno));
+  const UniqueFd file(fd);
+
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) throw CannotOpen(FullPath(path), std::strerror(errno));
+  // The name may have been replaced by a FIFO or device since it was found.
+  if (!S_ISREG(st.st_mode)) throw CannotOpen(FullPath(path), "Not a regular file");
+
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(file.get(), F_OFD_SETLK, &lock) != 0) {
+    if (errno == EAGAIN || errno == EACCES) {
+      throw CannotOpen(FullPath(path), "The file is locked by another process");
+    }
+    // A file system without locks has no writers to keep out: read on.
+    if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) {
+      throw CannotOpen(FullPath(path), std::strerror(errno));
+    }
+  }
+
+  FileContent content;
+  content.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  const auto expected = static_cast<std::size_t>(st.st_size);
+  content.bytes = std::make_unique_for_overwrite<char[]>(expected == 0 ? 1 : expected);
+  while (content.size < expected) {
+    const ssize_t got = ::read(file.get(), content.bytes.get() + content.size,
+                               expected - content.size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw CannotRead(FullPath(path), std::strerror(errno));
+    }
+    if (got == 0) break;  // The file shrank since fstat.
+    content.size += static_cast<std::size_t>(got);
+  }
+  return content;
+}
+
+std::string PosixFileSystem::FullPath(std::string_view path) {
+  if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return std::string(path);
+  std::string full;
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::string(path);
+    buffer.resize(buffer.size() * 2);
+  }
+  full.assign(buffer.data());
+  if (full.back() != '/') full.push_back('/');
+  return full.append(path);
+}
+
+std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
+  std::string real;
+  if (!native.empty() && native.front() == '/') real = "/";
+  std::size_t pos = 0;
+  while (pos < native.size()) {
+    std::size_t end = native.find('/', pos);
+    if (end == std::string_view::npos) end = native.size();
+    const std::string_view component = native.substr(pos, end - pos);
+    pos = end + 1;
+    if (component.empty()) continue;
+    if (!real.empty() && real.back() != '/') real.push_back('/');
+    if (component == "." || component == "..") {
+      real.append(component);
+      continue;
+    }
+    const Listing& listing = ListFolder(real.empty() ? std::string(".") : real);
+    const std::string name(component);
+    if (listing.exact.contains(name)) {
+      real.append(name);
+      continue;
+    }
+    const auto match = listing.folded.find(FoldCase(name));
+    if (match == listing.folded.end()) return std::nullopt;
+    real.append(match->second);
+  }
+  return real;
+}
+
+const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& folder) {
+  const auto cached = listings_.find(folder);
+  if (cached != listings_.end()) return cached->second;
+  std::vector<std::string> names;
+  if (const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str())); dir) {
+    while (const dirent* entry = ::readdir(dir.get())) names.emplace_back(entry->d_name);
+  }
+  std::sort(names.begin(), names.end());
+  Listing listing;
+  for (std::string& name : names) {
+    listing.folded.try_emplace(FoldCase(name), name);
+    listing.exact.insert(std::move(name));
+  }
+  return listings_.emplace(folder, std::move(listing)).first->second;
+}
+
+}  // namespace velkaro

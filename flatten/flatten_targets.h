@@ -1,0 +1,68 @@
+// What the command-line flattener hands the walk: the code view streams to
+// standard output, messages go to standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "output_stream.h"
+#include "walk_targets.h"
+
+namespace velkaro {
+
+// Streams each line as it comes, or only counts it when out is null; the
+// text is never held.
+class StreamCodeView : public CodeView {
+ public:
+  explicit StreamCodeView(OutputStream* out) : out_(out) {}
+  void Clear() override { lines_ = bytes_ = 0; }
+  void Append(std::string_view line) override {
+    if (out_) out_->WriteLine(line);
+    ++lines_;
+    bytes_ += line.size() + 2;
+  }
+  std::size_t LineCount() const override { return lines_; }
+  std::size_t ByteCount() const override { return bytes_; }
+
+ private:
+  OutputStream* out_;
+  std::size_t lines_ = 0;
+  std::size_t bytes_ = 0;
+};
+
+class EntryList : public FileList {
+ public:
+  void Append(std::string_view entry) override { entries_.emplace_back(entry); }
+  std::size_t Count() const override { return entries_.size(); }
+  std::string At(std::size_t index) const override { return entries_.at(index); }
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+// Keeps the counts of the last progress call, which is what a status bar
+// would show at the end of the run.
+class StatusCounts : public ProgressHook {
+ public:
+  StatusCounts(const CodeView& code, const FileList& files) : code_(code), files_(files) {}
+  void Progress() override {
+    lines = code_.LineCount();
+    bytes = code_.ByteCount();
+    files = files_.Count();
+  }
+
+  std::size_t lines = 0;
+  std::size_t bytes = 0;
+  std::size_t files = 0;
+
+ private:
+  const CodeView& code_;
+  const FileList& files_;
+};
+
+class StderrMessages : public MessageBox {
+ public:
+  void Show(std::string_view text) override;
+};
+
+}  // namespace velkaro

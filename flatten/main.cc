@@ -1,0 +1,115 @@
+// velkaro-flatten: prints a Dream Maker project's code as one flat text.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flatten_targets.h"
+#include "include_walk.h"
+#include "posix_file_system.h"
+
+namespace velkaro {
+
+void StderrMessages::Show(std::string_view text) {
+  std::fprintf(stderr, "velkaro-flatten: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: velkaro-flatten [--list] [--stats] ROOT...\n"
+    "Print the code of the ROOT files with every #include \"...\" line replaced,\n"
+    "depth first, by the lines of the file it names.\n"
+    "\n"
+    "  --list   print the followed files instead of the code, one per line\n"
+    "  --stats  print the line, byte and file counts to standard error\n"
+    "  --help   show this help and exit\n"
+    "\n"
+    "Exit status: 0 when the run completes, 1 when an error ended it,\n"
+    "2 for a usage error.\n";
+
+struct Options {
+  bool list = false;
+  bool stats = false;
+  std::vector<std::string> roots;
+};
+
+int UsageError(const std::string& why) {
+  std::fprintf(stderr, "velkaro-flatten: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+int Flatten(const Options& options) {
+  PosixFileSystem fs;
+  OutputStream out(STDOUT_FILENO);
+  StreamCodeView code(options.list ? nullptr : &out);
+  EntryList files;
+  for (const std::string& root : options.roots) files.Append(fs.FullPath(root));
+  StatusCounts status(code, files);
+  StderrMessages messages;
+
+  int exit_status = 0;
+  try {
+    ExpandFileList({code, files, status, messages}, fs);
+  } catch (const OutputClosed&) {
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "velkaro-flatten: %s\n", error.what());
+    exit_status = 1;
+  }
+  try {
+    if (options.list) {
+      for (std::size_t i = 0; i < files.Count(); ++i) out.WriteLine(files.At(i));
+    }
+    out.Flush();
+  } catch (const OutputClosed&) {
+    return exit_status;
+  }
+  if (options.stats) {
+    std::fprintf(stderr, "Line Count: %zu\nTotal Bytes: %zu\nTotal Files: %zu\n",
+                 status.lines, status.bytes, status.files);
+  }
+  return exit_status;
+}
+
+}  // namespace
+}  // namespace velkaro
+
+int main(int argc, char** argv) {
+  using velkaro::Options;
+  Options options;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && arg.size() > 1 && arg.front() == '-') {
+      if (arg == "--") {
+        options_done = true;
+      } else if (arg == "--list") {
+        options.list = true;
+      } else if (arg == "--stats") {
+        options.stats = true;
+      } else if (arg == "--help" || arg == "-h") {
+        std::fputs(velkaro::kUsage, stdout);
+        return 0;
+      } else {
+        return velkaro::UsageError("unknown option '" + std::string(arg) + "'");
+      }
+      continue;
+    }
+    options.roots.emplace_back(arg);
+  }
+  if (options.roots.empty()) return velkaro::UsageError("no root file given");
+  // A closed pipe shows up as EPIPE from write(), ended quietly there.
+  ::signal(SIGPIPE, SIG_IGN);
+  try {
+    return velkaro::Flatten(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "velkaro-flatten: %s\n", error.what());
+    return 1;
+  }
+}

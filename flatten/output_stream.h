@@ -1,0 +1,49 @@
+// Buffered writes to a file descriptor in chunks of about a megabyte.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+namespace velkaro {
+
+// The reader went away (a closed pipe): the program ends quietly.
+class OutputClosed : public std::runtime_error {
+ public:
+  OutputClosed() : std::runtime_error("output closed") {}
+};
+
+class OutputStream {
+ public:
+  explicit OutputStream(int fd);
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  // The text followed by a line feed.
+  void WriteLine(std::string_view text) {
+    if (text.size() + 1 > kCapacity - used_) Flush();
+    if (text.size() + 1 > kCapacity) {
+      WriteAll(text);
+      WriteAll("\n");
+      return;
+    }
+    std::char_traits<char>::copy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+  }
+
+  // Hands everything buffered to the descriptor. Throws OutputClosed when the
+  // reader has gone, std::runtime_error on any other failure.
+  void Flush();
+
+ private:
+  static constexpr std::size_t kCapacity = 1 << 20;
+
+  void WriteAll(std::string_view bytes);
+
+  int fd_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace velkaro
