@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Drives velkaro-flatten as a user would: output streams, exit status, messages.
+set -u
+flatten=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+
+mkdir -p "$dir/proj/code" "$dir/with space"
+printf '// start\r\n#include "code\\World.dm"\r\n#include "extra\\start.dmp"\r\n#define LAST\r\n' >"$dir/proj/main.dme"
+printf 'hello world\r\n\r\n' >"$dir/proj/code/world.dm"
+printf 'x\n#include "missing.dm"\ny\n' >"$dir/with space/broken.dme"
+cd "$dir/proj"
+
+out=$("$flatten" --stats main.dme 2>"$dir/err"); status=$?
+check "code on stdout" $'// start\nhello world\n\n#define LAST' "$out"
+check "stats on stderr" $'Line Count: 4\nTotal Bytes: 39\nTotal Files: 2' "$(cat "$dir/err")"
+check "exit status of a complete run" 0 "$status"
+
+out=$("$flatten" --list main.dme main.dme); status=$?
+check "list of followed files" "$dir/proj/main.dme"$'\n'"$dir/proj/main.dme"$'\ncode\\World.dm\ncode\\World.dm' "$out"
+check "exit status of --list" 0 "$status"
+
+out=$("$flatten" "$dir/with space/broken.dme" 2>"$dir/err"); status=$?
+check "output before the error stays" "x" "$out"
+check "path error, then the error naming the file" "velkaro-flatten: A path error occured during parsing. Please check that your code compiles without any file errors in Dream Maker!
+velkaro-flatten: Cannot open file \"$dir/with space/missing.dm\". No such file or directory" "$(cat "$dir/err")"
+check "exit status of a failed run" 1 "$status"
+
+printf 'a\n' >"$dir/noslash"
+cd "$dir"
+out=$("$flatten" ./noslash 2>"$dir/err"); status=$?
+check "roots are made absolute" "a" "$out"
+check "no message for an absolute root" "" "$(cat "$dir/err")"
+
+"$flatten" >/dev/null 2>"$dir/err"; status=$?
+check "no root is a usage error" 2 "$status"
+grep -q '^Usage: velkaro-flatten' "$dir/err" || { echo "FAIL: usage text missing"; failures=$((failures + 1)); }
+"$flatten" --bogus main.dme >/dev/null 2>&1; status=$?
+check "unknown option is a usage error" 2 "$status"
+"$flatten" --help >"$dir/help" 2>&1; status=$?
+check "--help exits 0" 0 "$status"
+grep -q -- '--stats' "$dir/help" || { echo "FAIL: help text missing"; failures=$((failures + 1)); }
+
+for i in $(seq 1 2000); do printf 'line %05d of a long enough text to fill the pipe\r\n' "$i"; done >"$dir/big.dme"
+for i in 1 2 3 4 5 6 7 8; do printf '#include "big.dme"\n'; done >"$dir/many.dme"
+first=$("$flatten" "$dir/many.dme" 2>"$dir/err" | head -n 1)
+status=${PIPESTATUS[0]}
+check "an early closed pipe is quiet" "" "$(cat "$dir/err")"
+check "first line through head" "line 00001 of a long enough text to fill the pipe" "$first"
+check "exit status after a closed pipe" 0 "$status"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"

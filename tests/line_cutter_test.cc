@@ -1,0 +1,70 @@
+#include "line_cutter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velkaro {
+namespace {
+
+std::vector<std::string> Cut(std::string_view content) {
+  LineCutter cutter(content);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (cutter.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+struct CutCase {
+  std::string content;
+  std::vector<std::string> lines;
+};
+
+TEST(LineCutter, CutsAtEveryKindOfLineEnd) {
+  using namespace std::string_literals;
+  const CutCase cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\n", {""}},
+      {"\r\n\n", {"", ""}},
+      {"\r", {""}},
+      {"  indented\t \r\n", {"  indented\t "}},
+      {"\xEF\xBB\xBF" "first\nsecond", {"\xEF\xBB\xBF" "first", "second"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cut(c.content), c.lines) << c.content;
+}
+
+TEST(LineCutter, EndsTheContentAtTheFirstNul) {
+  using namespace std::string_literals;
+  const CutCase cases[] = {
+      {"a\0b\nc"s, {"a"}},
+      {"ab\r\ncd\0ef\ngh"s, {"ab", "cd"}},
+      {"ab\n\0cd"s, {"ab"}},
+      {"\0abc"s, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cut(c.content), c.lines) << c.content;
+}
+
+TEST(LineCutter, FinalLineEndMakesNoDifference) {
+  EXPECT_EQ(Cut("one\r\ntwo\r\n"), Cut("one\r\ntwo"));
+  EXPECT_EQ(Cut("one\ntwo\n"), Cut("one\ntwo"));
+}
+
+TEST(LineCutter, KeepsLongLinesAndArbitraryBytesWhole) {
+  std::string long_line(5'000'000, 'x');
+  long_line[12345] = '\xFF';
+  const auto lines = Cut(long_line + "\r\n\x80\x81\r\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], long_line);
+  EXPECT_EQ(lines[1], "\x80\x81");
+}
+
+}  // namespace
+}  // namespace velkaro

@@ -1,0 +1,132 @@
+#include "posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace velkaro {
+namespace {
+
+using testing::CurrentDirectory;
+using testing::TempTree;
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.Write("code/mobs/human.dm", "human");
+    tree_.Write("code/world.dm", "world");
+    tree_.MakeFolder("code/empty");
+    ASSERT_EQ(::mkfifo((tree_.root() / "code/pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(tree_.root() / "code/world.dm", tree_.root() / "code/link.dm");
+    std::filesystem::create_symlink("/dev/null", tree_.root() / "code/device.dm");
+  }
+
+  std::string Path(std::string_view relative) const { return tree_.Folder() + std::string(relative); }
+
+  TempTree tree_;
+  PosixFileSystem fs_;
+};
+
+TEST_F(PosixFileSystemTest, OnlyRegularFilesExist) {
+  const struct {
+    const char* path;
+    bool exists;
+  } cases[] = {
+      {"code/world.dm", true},
+      {"code\\mobs\\human.dm", true},
+      {"code/mobs\\human.dm", true},
+      {"CODE\\Mobs\\Human.DM", true},
+      {"code/link.dm", true},
+      {"code/empty", false},
+      {"code/pipe", false},
+      {"code/device.dm", false},
+      {"code/world.dm/", false},
+      {"code/world.dm\\", false},
+      {"code/missing.dm", false},
+      {"code/world.dm/inside", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fs_.IsFile(Path(c.path)), c.exists) << c.path;
+}
+
+TEST_F(PosixFileSystemTest, RelativeNamesStartAtTheCurrentDirectory) {
+  const CurrentDirectory here(tree_.root() / "code");
+  EXPECT_TRUE(fs_.IsFile("world.dm"));
+  EXPECT_TRUE(fs_.IsFile("Mobs\\HUMAN.dm"));
+  EXPECT_TRUE(fs_.IsFile(".\\mobs\\..\\World.dm"));
+  EXPECT_FALSE(fs_.IsFile("human.dm"));
+  EXPECT_EQ(fs_.ReadFile("MOBS/human.dm").View(), "human");
+  EXPECT_EQ(fs_.FullPath("mobs\\x.dm"), Path("code/mobs\\x.dm"));
+  EXPECT_EQ(fs_.FullPath("/abs/x.dm"), "/abs/x.dm");
+}
+
+TEST_F(PosixFileSystemTest, ExactNameWinsThenFirstInByteOrder) {
+  tree_.Write("case/ab.dm", "lower");
+  tree_.Write("case/AB.dm", "upper");
+  tree_.Write("case/Ab.dm", "mixed");
+  PosixFileSystem fs;
+  EXPECT_EQ(fs.ReadFile(Path("case/ab.dm")).View(), "lower");
+  EXPECT_EQ(fs.ReadFile(Path("case/Ab.dm")).View(), "mixed");
+  EXPECT_EQ(fs.ReadFile(Path("case/aB.dm")).View(), "upper");
+}
+
+TEST_F(PosixFileSystemTest, ReadsEveryByteAndIdentifiesTheFile) {
+  using namespace std::string_literals;
+  const std::string bytes = "a\0b\r\n\xFF\xFE"s + std::string(100'000, 'z');
+  tree_.Write("code/binary.dm", bytes);
+  const FileContent content = fs_.ReadFile(Path("code\\binary.dm"));
+  EXPECT_EQ(content.View(), bytes);
+
+  const FileId direct = fs_.ReadFile(Path("code/world.dm")).id;
+  EXPECT_EQ(fs_.ReadFile(Path("code/link.dm")).id, direct);
+  EXPECT_EQ(fs_.ReadFile(Path("Code\\World.dm")).id, direct);
+  EXPECT_NE(fs_.ReadFile(Path("code/mobs/human.dm")).id, direct);
+  EXPECT_EQ(fs_.ReadFile(tree_.Write("code/empty.dm", "")).size, 0u);
+}
+
+TEST_F(PosixFileSystemTest, OpenErrorsNameTheFullPathAndTheReason) {
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {Path("code\\missing.dm"),
+       "Cannot open file \"" + Path("code\\missing.dm") + "\". No such file or directory"},
+      {Path("code/pipe"), "Cannot open file \"" + Path("code/pipe") + "\". Not a regular file"},
+      {Path("code/empty"), "Cannot open file \"" + Path("code/empty") + "\". Not a regular file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      fs_.ReadFile(c.path);
+      ADD_FAILURE() << c.path << " was read";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST_F(PosixFileSystemTest, AWriteLockKeepsTheFileFromBeingRead) {
+  const std::string path = Path("code/world.dm");
+  const int writer = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &lock), 0);
+  try {
+    fs_.ReadFile(path);
+    ADD_FAILURE() << "a locked file was read";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.what(),
+              "Cannot open file \"" + path + "\". The file is locked by another process");
+  }
+  ::close(writer);
+  EXPECT_EQ(fs_.ReadFile(path).View(), "world");
+}
+
+}  // namespace
+}  // namespace velkaro
