@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Times velkaro-flatten against cat reading the same files.
+#
+# Usage: bench/flatten_bench.sh BUILD_DIR [RUNS]
+#
+# Generates a synthetic project with BUILD_DIR/bench/velkaro-generate-project
+# (10,000 files, 100 MB, about 3,000,000 lines), or reuses the one an earlier
+# run made with the same parameters and generator, kept in
+# ${TMPDIR:-/tmp}/velkaro-bench-<parameters>. Warms the page cache, checks the
+# flattener's output once against the generator's counts, then alternates
+# RUNS (default 7) timings of
+#     velkaro-flatten ROOT > /dev/null
+#     xargs -d '\n' cat < ORDER > /dev/null     (one cat over all files)
+# and prints both medians, their ratio, the flattener's throughput and its
+# peak memory (max RSS from /usr/bin/time -v, Debian package "time"). A third
+# reader, tail -n +1 over the same files, is timed alongside for reference.
+#
+# VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
+# the project's parameters.
+set -euo pipefail
+
+usage() {
+  sed -n '4p' "$0" | sed 's/^# //' >&2
+  exit 2
+}
+die() {
+  echo "flatten_bench: $*" >&2
+  exit 1
+}
+
+(($# >= 1 && $# <= 2)) || usage
+runs=${2:-7}
+[[ $runs =~ ^[1-9][0-9]*$ ]] || usage
+build=$(cd "$1" 2>/dev/null && pwd -P) || die "no build folder '$1'"
+flatten=$build/flatten/velkaro-flatten
+generate=$build/bench/velkaro-generate-project
+[[ -x $flatten ]] || die "$flatten is missing: build the tree first"
+[[ -x $generate ]] || die "$generate is missing: build the tree first"
+
+files=${VELKARO_BENCH_FILES:-10000}
+megabytes=${VELKARO_BENCH_MEGABYTES:-100}
+seed=${VELKARO_BENCH_SEED:-1}
+base=${TMPDIR:-/tmp}
+
+# --- The project: reused when one with the same parameters and generator is
+# there, else generated in a mktemp folder and moved into place once whole.
+generator_sum=$(cksum < "$generate" | cut -d' ' -f1)
+cache=$base/velkaro-bench-f$files-m$megabytes-s$seed-g$generator_sum
+reused=yes
+if [[ ! -s $cache/summary.txt || ! -s $cache/order.txt || ! -s $cache/root.txt ]]; then
+  reused=no
+  [[ -e $cache ]] && rm -rf -- "$cache"
+  work=$(mktemp -d "$base/velkaro-bench-new.XXXXXX")
+  trap 'rm -rf -- "$work"' EXIT
+  echo "Generating $files files, $megabytes MB (seed $seed) ..." >&2
+  (cd "$work" && "$generate" --files "$files" --megabytes "$megabytes" --seed "$seed" \
+    --order order.txt project > root.txt 2> summary.txt) ||
+    die "generator failed: $(cat "$work/summary.txt")"
+  # Another run may have put the same project there meanwhile: keep that one.
+  mv -T -- "$work" "$cache" 2>/dev/null || rm -rf -- "$work"
+  trap - EXIT
+fi
+cd "$cache"
+root=$(cat root.txt)
+[[ -f $root ]] || die "$cache/$root is missing"
+
+summary() {
+  local value
+  value=$(sed -n "s/^$1: //p" summary.txt)
+  [[ -n $value ]] || die "no '$1' in $cache/summary.txt"
+  echo "$value"
+}
+project_files=$(summary "Project Files")
+project_lines=$(summary "Project Lines")
+project_bytes=$(summary "Project Bytes")
+expected_lines=$(summary "Expected Line Count")
+expected_stats_bytes=$(summary "Expected Total Bytes")
+expected_files=$(summary "Expected Total Files")
+expected_output=$(summary "Expected Output Bytes")
+[[ $(wc -l < order.txt) -eq $project_files ]] || die "order.txt does not list $project_files files"
+
+# --- cat's command line: all files to one cat. xargs batches 128 KiB of
+# arguments by default; -s raises that to what the system takes, and the
+# check below makes sure it is one invocation.
+arg_max=$(xargs --show-limits < /dev/null 2>&1 |
+  sed -n 's/^Maximum length of command we could actually use: //p')
+[[ $arg_max =~ ^[0-9]+$ ]] || arg_max=131072
+cat_command() { xargs -d '\n' -s "$arg_max" cat < order.txt; }
+# A reference reader besides cat: GNU cat allocates (mmaps) and frees its
+# 128 KiB buffer for every file, which costs page faults and a TLB flush per
+# file; tail -n +1 reads through a fixed 8 KiB buffer. Shown, not targeted.
+tail_command() { xargs -d '\n' -s "$arg_max" tail -q -n +1 < order.txt; }
+invocations=$(xargs -d '\n' -s "$arg_max" sh -c 'echo "$#"' sh < order.txt)
+[[ $invocations == "$project_files" ]] ||
+  die "cat would not be one invocation over $project_files files (xargs gave batches: $(echo $invocations))"
+
+# --- Warm the page cache (and the binaries), then check the output once.
+cat_command > /dev/null
+"$flatten" "$root" > /dev/null
+
+check_dir=$(mktemp -d "$base/velkaro-bench-check.XXXXXX")
+trap 'rm -rf -- "$check_dir"' EXIT
+read -r out_lines out_bytes < <("$flatten" --stats "$root" 2> "$check_dir/stats" | wc -l -c)
+stat_value() { sed -n "s/^$1: //p" "$check_dir/stats"; }
+[[ $out_lines -eq $expected_lines ]] ||
+  die "flattened text has $out_lines lines, the generator expected $expected_lines"
+[[ $out_bytes -eq $expected_output ]] ||
+  die "flattened text has $out_bytes bytes, the generator expected $expected_output"
+[[ $(stat_value "Line Count") == "$expected_lines" &&
+   $(stat_value "Total Bytes") == "$expected_stats_bytes" &&
+   $(stat_value "Total Files") == "$expected_files" ]] ||
+  die "--stats gave '$(tr '\n' ' ' < "$check_dir/stats")', expected $expected_lines lines," \
+    "$expected_stats_bytes bytes, $expected_files files"
+# The same count straight from the files: every line but the include lines.
+direct_lines=$(cat_command | grep -Fvc '#include "')
+[[ $direct_lines -eq $expected_lines ]] ||
+  die "the files hold $direct_lines lines besides include lines, the generator said $expected_lines"
+# Every generated file starts with a comment naming it: in the flattened text
+# they must come in the order cat reads the files.
+"$flatten" "$root" | sed -En 's#^// ((code|interface)/[^ ]*\.dm)( - .*)?$#project/\1#p' \
+  > "$check_dir/walk"
+tail -n +2 order.txt | cmp -s - "$check_dir/walk" ||
+  die "the flattener's walk order differs from order.txt"
+
+# --- Timings, alternating. EPOCHREALTIME (bash 5) reads the clock without a
+# fork; date +%s%N is the fallback.
+if [[ -n ${EPOCHREALTIME:-} ]]; then
+  now_us() { local t=${EPOCHREALTIME//[.,]/}; now=$((10#$t)); }
+else
+  now_us() { now=$(($(date +%s%N) / 1000)); }
+fi
+tail_command > /dev/null
+flatten_us=()
+cat_us=()
+tail_us=()
+for ((run = 1; run <= runs; ++run)); do
+  now_us; start=$now
+  "$flatten" "$root" > /dev/null
+  now_us; flatten_us+=($((now - start)))
+  now_us; start=$now
+  cat_command > /dev/null
+  now_us; cat_us+=($((now - start)))
+  now_us; start=$now
+  tail_command > /dev/null
+  now_us; tail_us+=($((now - start)))
+done
+
+median_ms() {
+  printf '%s\n' "$@" | sort -n |
+    awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
+}
+list_ms() { printf '%s\n' "$@" | awk '{ printf "%s%.1f", (NR > 1 ? " " : ""), $1 / 1000 }'; }
+flatten_ms=$(median_ms "${flatten_us[@]}")
+cat_ms=$(median_ms "${cat_us[@]}")
+tail_ms=$(median_ms "${tail_us[@]}")
+
+# --- Peak memory of one more run.
+peak="n/a (/usr/bin/time missing: install package time)"
+peak_kb=
+if [[ -x /usr/bin/time ]]; then
+  /usr/bin/time -v "$flatten" "$root" > /dev/null 2> "$check_dir/time"
+  peak_kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$check_dir/time")
+  peak=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f MB (%d KiB max RSS)", k / 1024, k }')
+fi
+
+awk -v f="$flatten_ms" -v c="$cat_ms" -v t="$tail_ms" -v tl="$(list_ms "${tail_us[@]}")" -v bytes="$project_bytes" -v out="$out_bytes" \
+  -v lines="$out_lines" -v files="$project_files" -v plines="$project_lines" \
+  -v dir="$cache" -v reused="$reused" -v runs="$runs" -v peak="$peak" -v peak_kb="$peak_kb" \
+  -v fl="$(list_ms "${flatten_us[@]}")" -v cl="$(list_ms "${cat_us[@]}")" 'BEGIN {
+  printf "project:            %s (reused: %s)\n", dir, reused
+  printf "                    %d files, %d lines, %.1f MB\n", files, plines, bytes / 1e6
+  printf "flattened:          %d lines, %d bytes (%.1f MB), checked\n", lines, out, out / 1e6
+  printf "runs:               %d of each, alternating\n", runs
+  printf "  velkaro-flatten:  %s ms\n", fl
+  printf "  cat:              %s ms\n", cl
+  printf "  tail -n +1:       %s ms\n", tl
+  printf "flatten median:     %.1f ms\n", f
+  printf "cat median:         %.1f ms\n", c
+  printf "ratio flatten/cat:  %.3f\n", f / c
+  printf "reference:          tail -n +1 median %.1f ms, flatten/tail %.3f (no target)\n", t, f / t
+  printf "flatten throughput: %.1f MB/s of project read (%.1f MB/s of output)\n", bytes / 1e6 / (f / 1000), out / 1e6 / (f / 1000)
+  printf "flatten peak mem:   %s\n", peak
+  ratio_ok = (f / c <= 0.6) ? "met" : "MISSED"
+  peak_ok = (peak_kb == "") ? "unknown" : ((peak_kb + 0 < 65536) ? "met" : "MISSED")
+  printf "targets:            ratio <= 0.60: %s, peak memory < 64 MB: %s\n", ratio_ok, peak_ok
+}'
