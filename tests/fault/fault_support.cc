@@ -1,0 +1,71 @@
+#include "fault_support.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "include_walk.h"
+
+namespace velkaro::fault {
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+std::filesystem::path Prepare(const testing::TempTree& tree, std::string_view relative) {
+  const std::filesystem::path path = tree.root() / relative;
+  std::filesystem::create_directories(path.parent_path());
+  return path;
+}
+
+}  // namespace
+
+std::size_t OpenDescriptorCount() {
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir("/proc/self/fd"));
+  if (!dir) throw std::runtime_error(std::string("cannot list open descriptors: ") + std::strerror(errno));
+  std::size_t count = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  return count;
+}
+
+Outcome Flatten(const std::vector<std::string>& roots, FileSystem& fs) {
+  Outcome outcome;
+  for (const auto& root : roots) outcome.recorder.files.Append(root);
+  outcome.open_fds_before = OpenDescriptorCount();
+  try {
+    ExpandFileList(outcome.recorder.Targets(), fs);
+  } catch (const FileError& error) {
+    outcome.end = Outcome::End::kFileError;
+    outcome.error = error.what();
+  } catch (const IncludeCycleError& error) {
+    outcome.end = Outcome::End::kIncludeCycle;
+    outcome.error = error.what();
+  }
+  outcome.open_fds_after = OpenDescriptorCount();
+  return outcome;
+}
+
+std::string MakeFifo(const testing::TempTree& tree, std::string_view relative) {
+  const auto path = Prepare(tree, relative);
+  if (::mkfifo(path.c_str(), 0644) != 0) {
+    throw std::runtime_error("mkfifo " + path.string() + ": " + std::strerror(errno));
+  }
+  return path.string();
+}
+
+std::string MakeLink(const testing::TempTree& tree, std::string_view relative,
+                     std::string_view target) {
+  const auto path = Prepare(tree, relative);
+  std::filesystem::create_symlink(target, path);
+  return path.string();
+}
+
+}  // namespace velkaro::fault
