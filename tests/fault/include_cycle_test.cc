@@ -19,6 +19,8 @@ struct Closing {
   const char* include;
 };
 
+void PrintTo(const Closing& param, std::ostream* out) { *out << param.test_name; }
+
 const Closing kClosings[] = {
     {"OtherCase", "A.DM"},
     {"BackslashesAndDots", "sub\\..\\A.dm"},

@@ -101,6 +101,8 @@ struct Lock {
   bool blocks;
 };
 
+void PrintTo(const Lock& param, std::ostream* out) { *out << param.name; }
+
 // Both kinds of POSIX record lock conflict with the walk's shared lock; a
 // reader's shared lock does not, as others may read while the walk does.
 const Lock kLocks[] = {

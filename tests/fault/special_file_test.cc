@@ -22,6 +22,8 @@ struct Target {
   std::function<void(const testing::TempTree&)> make;
 };
 
+void PrintTo(const Target& param, std::ostream* out) { *out << param.test_name; }
+
 void Fifo(const testing::TempTree& tree) { MakeFifo(tree, "pipe.dm"); }
 void DeviceLink(const testing::TempTree& tree) { MakeLink(tree, "zero.dm", "/dev/zero"); }
 void Folder(const testing::TempTree& tree) { tree.MakeFolder("folder.dm"); }

@@ -49,6 +49,8 @@ struct Swap {
   const char* reason;
 };
 
+void PrintTo(const Swap& param, std::ostream* out) { *out << param.name; }
+
 void Unlink(const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }
 
 const Swap kSwaps[] = {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the library, the flattener and every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ and runs the tests there. Any
+# report ends the test that made it, so the run fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all"
+# -O1 keeps the 100,000-file chain quick; the frame pointer keeps stacks whole.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_BENCH=OFF -DVELKARO_WINDOW=OFF \
+  -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer $sanitizers" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" >/dev/null
+cmake --build build-asan -j"$(nproc)"
+
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
