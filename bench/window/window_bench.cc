@@ -1,0 +1,136 @@
+// velkaro-window-bench: one Begin of the real window over the given root
+// files, on the offscreen platform unless another is asked for.
+//
+// Prints the run's time, the number of repaints and the longest time without
+// one (from the click to the first repaint, between two, and from the last to
+// the end of the run), the final status panels, the text's size and the
+// process's peak memory (max RSS).
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "error_report.h"
+#include "list_box_file_list.h"
+#include "main_form.h"
+#include "panel_status_bar.h"
+#include "scintilla_code_view.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A run over a generated project shows no messages; any that come are
+// counted and printed, never waited on.
+class PrintedMessages : public velkaro::MessageBox {
+ public:
+  void Show(std::string_view text) override {
+    ++count;
+    std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  int count = 0;
+};
+
+class PrintedErrors : public velkaro::ErrorReport {
+ public:
+  void Report(std::string_view text) override {
+    ++count;
+    std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  int count = 0;
+};
+
+// Times the window's repaints: every repaint of the whole window reaches the
+// form itself.
+class RepaintTimer : public QObject {
+ public:
+  void Start() {
+    last_ = Clock::now();
+    repaints = 0;
+    longest_gap = {};
+  }
+  void Stop() { Note(Clock::now()); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++repaints;
+      Note(Clock::now());
+    }
+    return false;
+  }
+
+  int repaints = 0;
+  Clock::duration longest_gap{};
+
+ private:
+  void Note(Clock::time_point now) {
+    longest_gap = std::max(longest_gap, now - last_);
+    last_ = now;
+  }
+  Clock::time_point last_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::string_view(argv[1]).starts_with("-")) {
+    std::fprintf(stderr, "Usage: velkaro-window-bench ROOT...\n");
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  PrintedMessages messages;
+  PrintedErrors errors;
+  velkaro::TMainForm form(messages, errors);
+  form.show();
+  while (!form.windowHandle() || !form.windowHandle()->isExposed()) QApplication::processEvents();
+  QApplication::processEvents();
+
+  for (int i = 1; i < argc; ++i) {
+    form.FilenameEdit->setText(QString::fromLocal8Bit(argv[i]));
+    form.AddFileButton->click();
+  }
+  const double peak_before = PeakMegabytes();
+
+  RepaintTimer timer;
+  form.installEventFilter(&timer);
+  // As a mouse click does, the button takes the focus.
+  form.GoButton->setFocus(Qt::MouseFocusReason);
+  timer.Start();
+  const Clock::time_point start = Clock::now();
+  form.GoButton->click();
+  const Clock::duration run = Clock::now() - start;
+  timer.Stop();
+  form.removeEventFilter(&timer);
+
+  const double text_megabytes = static_cast<double>(form.CodeMemo->ByteCount()) / (1024.0 * 1024.0);
+  const double peak = PeakMegabytes();
+  const double seconds = Milliseconds(run) / 1000.0;
+  std::printf("run:            %.1f ms\n", Milliseconds(run));
+  std::printf("repaints:       %d (%.1f a second)\n", timer.repaints, timer.repaints / seconds);
+  std::printf("longest gap:    %.1f ms\n", Milliseconds(timer.longest_gap));
+  for (std::size_t panel = 0; panel < 3; ++panel) {
+    std::printf("panel %zu:        %s\n", panel + 1, form.StatusBar->PanelText(panel).toUtf8().constData());
+  }
+  std::printf("text:           %.1f MB\n", text_megabytes);
+  std::printf("peak memory:    %.1f MB (%.1f MB before the run), %.2f x the text\n", peak,
+              peak_before, peak / text_megabytes);
+  std::printf("messages:       %d, errors: %d\n", messages.count, errors.count);
+  return errors.count == 0 ? 0 : 1;
+}

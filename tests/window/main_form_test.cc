@@ -1,0 +1,385 @@
+// The main window driven as a user drives it: typing, clicking, resizing.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QScrollBar>
+#include <QTimer>
+#include <memory>
+
+#include "list_box_file_list.h"
+#include "main_form.h"
+#include "open_file_dialog.h"
+#include "panel_status_bar.h"
+#include "path_lookup.h"
+#include "scintilla_code_view.h"
+#include "window_test_support.h"
+
+namespace velkaro {
+namespace {
+
+using testing::ProjectTree;
+using testing::StoredText;
+
+constexpr std::string_view kWorldInclude = "code\\world";
+
+// The project of the worked run: a root of four lines, one include followed
+// and one passed over, and an included file of two lines.
+std::string WriteWorkedProject(const ProjectTree& tree) {
+  tree.Write("code/world", "hello world\n\n");
+  return tree.Write("main",
+                    "// start\n"
+                    "#include \"code\\world\"\n"
+                    "#include \"extra\\start.dmp\"\n"
+                    "#define LAST\n");
+}
+
+constexpr std::string_view kWorkedText = "// start\r\nhello world\r\n\r\n#define LAST\r\n";
+
+// Holds a write lock on the file through an open file description of its
+// own, which makes the walk's open of the file fail.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd_ < 0 || ::fcntl(fd_, F_OFD_SETLK, &lock) != 0) throw std::runtime_error("cannot lock " + path);
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  ~WriteLock() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    messages_ = std::make_unique<testing::RecordingMessages>();
+    errors_ = std::make_unique<testing::RecordingErrors>();
+    form_ = std::make_unique<TMainForm>(*messages_, *errors_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    QVERIFY(MainForm == nullptr);
+  }
+
+  void StartState() {
+    QCOMPARE(MainForm, form_.get());
+    QCOMPARE(StoredText(*form_->CodeMemo), "CodeMemo");
+    QCOMPARE(form_->FileList->count(), 0);
+    QCOMPARE(form_->FilenameEdit->text(), QString());
+    QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
+    QCOMPARE(form_->windowTitle(), "Velkaro");
+    QCOMPARE(form_->Button1->text(), "...");
+    QCOMPARE(form_->AddFileButton->text(), "Add File");
+    QCOMPARE(form_->GoButton->text(), "Begin");
+    QCOMPARE(form_->ExitButton->text(), "Exit");
+    QCOMPARE(form_->pos(), QPoint(192, 114));
+    QCOMPARE(form_->size(), QSize(863, 591));
+    QCOMPARE(QApplication::focusWidget(), form_->CodeMemo);
+  }
+
+  // Tab walks the controls in the designed order, the memo included: it
+  // moves the focus on instead of inserting a tab.
+  void TabOrder() {
+    const QList<QWidget*> order{form_->FileList, form_->FilenameEdit, form_->Button1,
+                                form_->AddFileButton, form_->GoButton, form_->ExitButton,
+                                form_->CodeMemo};
+    for (QWidget* next : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QCOMPARE(StoredText(*form_->CodeMemo), "CodeMemo");
+  }
+
+  void EnterInTheMemoStartsALine() {
+    form_->CodeMemo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClick(form_->CodeMemo, Qt::Key_Return);
+    QTest::keyClicks(form_->CodeMemo, "x");
+    QCOMPARE(StoredText(*form_->CodeMemo), "CodeMemo\r\nx");
+  }
+
+  void WorkedRun() {
+    const ProjectTree tree;
+    const std::string root = WriteWorkedProject(tree);
+    AddFile(root);
+    QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
+
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+
+    QCOMPARE(StoredText(*form_->CodeMemo), kWorkedText);
+    QCOMPARE(Entries(), Texts({root, std::string(kWorldInclude)}));
+    QCOMPARE(Panels(), Texts({"Line Count: 4", "Total Bytes: 39", "Total Files: 2"}));
+    QVERIFY(messages_->shown.empty());
+    QVERIFY(errors_->reported.empty());
+    // The caret stands after the newest line.
+    QCOMPARE(form_->CodeMemo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+             static_cast<long>(kWorkedText.size()));
+  }
+
+  // Every frame of a run shows the lines and names appended so far and
+  // their counts: nothing is left gathered or unlaid when the window paints.
+  void EveryFrameIsUpToDate() {
+    const ProjectTree tree;
+    std::string root_text;
+    for (int file = 0; file < 300; ++file) {
+      const std::string name = "part" + std::to_string(file);
+      std::string part;
+      for (int line = 0; line < 3000; ++line) part += name + " line " + std::to_string(line) + "\n";
+      tree.Write(name, part);
+      root_text += "#include \"" + name + "\"\n";
+    }
+    AddFile(tree.Write("main", root_text));
+
+    FrameChecker checker(*form_);
+    form_->CodeMemo->viewport()->installEventFilter(&checker);
+    form_->FileList->viewport()->installEventFilter(&checker);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    form_->CodeMemo->viewport()->removeEventFilter(&checker);
+    form_->FileList->viewport()->removeEventFilter(&checker);
+
+    QVERIFY(checker.frames >= 1);
+    QCOMPARE(checker.stale_frames, 0);
+    QCOMPARE(Panels(), Texts({"Line Count: 900000", "Total Bytes: 16437000", "Total Files: 301"}));
+  }
+
+  // The path error message twice for the empty entry (its own folder, then
+  // the climb from the empty folder), then the file is not found.
+  void AddFileOfAnEmptyBox() {
+    QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
+    QCOMPARE(Entries(), Texts({""}));
+    QCOMPARE(Panels()[2], "Total Files: 0");
+
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+
+    const std::string message(kPathErrorMessage);
+    QCOMPARE(messages_->shown, Texts({message, message}));
+    QCOMPARE(errors_->reported.size(), std::size_t{1});
+    QVERIFY(errors_->reported[0].starts_with("Cannot open file \""));
+    QCOMPARE(StoredText(*form_->CodeMemo), "");
+    QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
+  }
+
+  void AddFileKeepsTheTextAsTyped() {
+    AddFile("  twice  ");
+    QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
+    QCOMPARE(Entries(), Texts({"  twice  ", "  twice  "}));
+    QCOMPARE(form_->FilenameEdit->text(), "  twice  ");
+  }
+
+  void EnterInTheFileNameBoxAddsNothing() {
+    QTest::keyClicks(form_->FilenameEdit, "name");
+    QTest::keyClick(form_->FilenameEdit, Qt::Key_Return);
+    QCOMPARE(form_->FileList->count(), 0);
+  }
+
+  void BeginOnAnEmptyList() {
+    form_->StatusBar->SetPanelText(0, "Line Count: 7");
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(StoredText(*form_->CodeMemo), "");
+    QCOMPARE(Panels(), Texts({"Line Count: 7", "Total Bytes: 0", "Total Files: 0"}));
+    QVERIFY(messages_->shown.empty());
+    QVERIFY(errors_->reported.empty());
+  }
+
+  // The second run walks the root again and then the name the first run
+  // appended, found from the current directory.
+  void SecondBeginWalksAppendedNames() {
+    const ProjectTree tree;
+    const std::string root = WriteWorkedProject(tree);
+    const testing::CurrentDirectory here(tree.Folder());
+    AddFile(root);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+
+    QCOMPARE(StoredText(*form_->CodeMemo), std::string(kWorkedText) + "hello world\r\n\r\n");
+    const std::string world(kWorldInclude);
+    QCOMPARE(Entries(), Texts({root, world, world}));
+    QCOMPARE(Panels(), Texts({"Line Count: 6", "Total Bytes: 54", "Total Files: 3"}));
+    QVERIFY(errors_->reported.empty());
+  }
+
+  // The run ends at the file it cannot open; what it added stays, and the
+  // panels keep the counts of the last progress call.
+  void FileThatCannotBeOpened() {
+    const ProjectTree tree;
+    const std::string root = WriteWorkedProject(tree);
+    const WriteLock lock(tree.Path("code/world"));
+    AddFile(root);
+
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+
+    const std::string full_path = tree.Folder() + std::string(kWorldInclude);
+    QCOMPARE(errors_->reported,
+             Texts({"Cannot open file \"" + full_path + "\". The file is locked by another process"}));
+    QCOMPARE(StoredText(*form_->CodeMemo), "// start\r\n");
+    QCOMPARE(Entries(), Texts({root, std::string(kWorldInclude)}));
+    QCOMPARE(Panels(), Texts({"Line Count: 1", "Total Bytes: 10", "Total Files: 1"}));
+  }
+
+  // Lines and names are kept byte for byte, whether or not they decode, and
+  // the counts are of bytes.
+  void BytesAreKept() {
+    const ProjectTree tree;
+    const std::string name = "w\xE9";
+    tree.Write(name, "caf\xC3\xA9\n\xFF\xFE\n");
+    const std::string root = tree.Write("main", "#include \"" + name + "\"\n");
+    AddFile(root);
+
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+
+    QCOMPARE(StoredText(*form_->CodeMemo), "caf\xC3\xA9\r\n\xFF\xFE\r\n");
+    QCOMPARE(form_->FileList->At(1), name);
+    QCOMPARE(Panels(), Texts({"Line Count: 2", "Total Bytes: 11", "Total Files: 2"}));
+  }
+
+  void Layout_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QList<QRect>>("expected");
+    // Memo, list, name box, "...", Add File, Begin, Exit, status bar.
+    QTest::newRow("as designed") << QSize(863, 591)
+        << QList<QRect>{{8, 8, 465, 561}, {480, 8, 370, 497}, {480, 511, 282, 21},
+                        {769, 513, 17, 17}, {793, 509, 65, 25}, {481, 545, 75, 25},
+                        {785, 545, 75, 25}, {0, 572, 863, 19}};
+    QTest::newRow("larger") << QSize(1063, 691)
+        << QList<QRect>{{8, 8, 665, 661}, {680, 8, 370, 597}, {680, 611, 282, 21},
+                        {969, 613, 17, 17}, {993, 609, 65, 25}, {681, 645, 75, 25},
+                        {985, 645, 75, 25}, {0, 672, 1063, 19}};
+    QTest::newRow("smaller") << QSize(763, 541)
+        << QList<QRect>{{8, 8, 365, 511}, {380, 8, 370, 447}, {380, 461, 282, 21},
+                        {669, 463, 17, 17}, {693, 459, 65, 25}, {381, 495, 75, 25},
+                        {685, 495, 75, 25}, {0, 522, 763, 19}};
+  }
+
+  void Layout() {
+    QFETCH(QSize, client);
+    QFETCH(QList<QRect>, expected);
+    form_->resize(client);
+    QTRY_COMPARE(form_->size(), client);
+    const QList<QWidget*> controls{form_->CodeMemo, form_->FileList, form_->FilenameEdit,
+                                   form_->Button1, form_->AddFileButton, form_->GoButton,
+                                   form_->ExitButton, form_->StatusBar};
+    for (qsizetype i = 0; i < controls.size(); ++i) QCOMPARE(controls[i]->geometry(), expected[i]);
+    // The last panel reaches to the right end of the bar.
+    QCOMPARE(form_->StatusBar->PanelRect(2).right(), client.width() - 1);
+  }
+
+  // Browsing fills the box with the confirmed name, which need not exist,
+  // and starts the next time at that name; cancelling changes nothing.
+  void Browse() {
+    const ProjectTree tree;
+    const QString chosen = QString::fromStdString(tree.Path("not yet there.dm"));
+    AnswerDialog([&](OpenFileDialog& dialog) {
+      dialog.selectFile(chosen);
+      // As the dialog's Open button does.
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    form_->Button1->click();
+    QCOMPARE(form_->FilenameEdit->text(), chosen);
+
+    QString started_at;
+    AnswerDialog([&](OpenFileDialog& dialog) {
+      started_at = dialog.selectedFiles().value(0);
+      dialog.reject();
+    });
+    form_->Button1->click();
+    QCOMPARE(started_at, chosen);
+    QCOMPARE(form_->FilenameEdit->text(), chosen);
+  }
+
+  void ExitEndsTheMessageLoop() {
+    QTimer::singleShot(0, form_->ExitButton, &QPushButton::click);
+    // Ends the loop with a failure should Exit not end it.
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+  }
+
+ private:
+  using Texts = std::vector<std::string>;
+
+  // Checks at every paint of the memo that the editor holds every line the
+  // run appended so far and that the panels show its counts, and at every
+  // paint of the list that it has laid out every entry.
+  class FrameChecker : public QObject {
+   public:
+    explicit FrameChecker(const TMainForm& form) : form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::Paint) return false;
+      if (watched == form_.CodeMemo->viewport()) {
+        ++frames;
+        if (!MemoUpToDate()) ++stale_frames;
+      } else if (!ListLaidOut()) {
+        ++stale_frames;
+      }
+      return false;
+    }
+    int frames = 0;
+    int stale_frames = 0;
+
+   private:
+    bool MemoUpToDate() const {
+      const ScintillaCodeView& memo = *form_.CodeMemo;
+      const auto length = static_cast<std::size_t>(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+      return length == memo.ByteCount() &&
+             form_.StatusBar->PanelText(0) == "Line Count: " + QString::number(memo.LineCount()) &&
+             form_.StatusBar->PanelText(1) == "Total Bytes: " + QString::number(length) &&
+             form_.StatusBar->PanelText(2) == "Total Files: " + QString::number(form_.FileList->count()) &&
+             memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == static_cast<long>(length);
+    }
+    // The list scrolls by whole entries of 13 pixels.
+    bool ListLaidOut() const {
+      const ListBoxFileList& list = *form_.FileList;
+      const int rows_shown = list.viewport()->height() / 13;
+      return list.verticalScrollBar()->maximum() == std::max(0, list.count() - rows_shown);
+    }
+
+    const TMainForm& form_;
+  };
+
+  void AddFile(const std::string& name) {
+    form_->FilenameEdit->setText(QString::fromStdString(name));
+    QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
+  }
+
+  // Answers the open-file dialog once it is up.
+  void AnswerDialog(std::function<void(OpenFileDialog&)> answer) {
+    QTimer::singleShot(0, form_.get(), [this, answer] {
+      QTRY_VERIFY(form_->OpenDialog->isVisible());
+      answer(*form_->OpenDialog);
+    });
+  }
+
+  Texts Panels() const {
+    Texts texts;
+    for (std::size_t i = 0; i < 3; ++i) texts.push_back(form_->StatusBar->PanelText(i).toStdString());
+    return texts;
+  }
+
+  Texts Entries() const {
+    Texts entries;
+    for (std::size_t i = 0; i < form_->FileList->Count(); ++i) entries.push_back(form_->FileList->At(i));
+    return entries;
+  }
+
+  std::unique_ptr<testing::RecordingMessages> messages_;
+  std::unique_ptr<testing::RecordingErrors> errors_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+}  // namespace velkaro
+
+QTEST_MAIN(velkaro::MainFormTest)
+#include "main_form_test.moc"

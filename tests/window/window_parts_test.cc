@@ -1,0 +1,251 @@
+// The window's parts on their own: the code view, the file list, the frame
+// pacing, the modal boxes and the application's title.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "anchoring.h"
+#include "application_title.h"
+#include "frame_repaint.h"
+#include "list_box_file_list.h"
+#include "modal_boxes.h"
+#include "scintilla_code_view.h"
+#include "window_test_support.h"
+
+Q_DECLARE_METATYPE(velkaro::Anchors)
+
+namespace velkaro {
+namespace {
+
+using testing::StoredText;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// What a modal box showed, read while it is up, after which it is closed
+// with its OK button.
+struct BoxSeen {
+  QString title;
+  QString text;
+  Qt::TextFormat format = Qt::AutoText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  bool centred = false;
+};
+
+void ReadAndCloseBox(BoxSeen& seen) {
+  QTimer::singleShot(0, [&seen] {
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY(box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+    QTRY_VERIFY(box->isVisible());
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.format = box->textFormat();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    const QPoint off = box->frameGeometry().center() - box->screen()->geometry().center();
+    seen.centred = off.manhattanLength() <= 2;
+    box->buttons().value(0)->click();
+  });
+}
+
+}  // namespace
+
+class WindowPartsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void CodeViewStartsWithOneLine() {
+    const ScintillaCodeView view(nullptr);
+    QCOMPARE(StoredText(view), "CodeMemo");
+    QCOMPARE(view.LineCount(), std::size_t{1});
+    QCOMPARE(view.ByteCount(), std::size_t{8});
+  }
+
+  // The counts take in lines not yet handed to the editor; once flushed,
+  // the editor holds them with CR LF, the caret after the last one.
+  void CodeViewCountsAndFlush() {
+    ScintillaCodeView view(nullptr);
+    view.Clear();
+    QCOMPARE(view.LineCount(), std::size_t{0});
+    view.Append("one");
+    view.Append("");
+    view.Append("  three ");
+    QCOMPARE(view.LineCount(), std::size_t{3});
+    QCOMPARE(view.ByteCount(), std::size_t{17});
+    view.Flush();
+    QCOMPARE(StoredText(view), "one\r\n\r\n  three \r\n");
+    QCOMPARE(view.LineCount(), std::size_t{3});
+    QCOMPARE(view.ByteCount(), std::size_t{17});
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 17L);
+  }
+
+  // Many chunks and several growths of the document's room.
+  void CodeViewKeepsALargeTextExactly() {
+    ScintillaCodeView view(nullptr);
+    view.Clear();
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+      const std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
+      view.Append(line);
+      expected += line + "\r\n";
+    }
+    QCOMPARE(view.ByteCount(), expected.size());
+    QCOMPARE(view.LineCount(), std::size_t{200000});
+    view.Flush();
+    QVERIFY(StoredText(view) == expected);
+    QCOMPARE(view.LineCount(), std::size_t{200000});
+  }
+
+  void CodeViewAppendsLeaveNoUndo() {
+    ScintillaCodeView view(nullptr);
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0L);
+    view.Clear();
+    view.Append("line");
+    view.Flush();
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0L);
+  }
+
+  void CodeViewClearEmptiesGatheredLines() {
+    ScintillaCodeView view(nullptr);
+    view.Append("gathered");
+    view.Clear();
+    view.Flush();
+    QCOMPARE(StoredText(view), "");
+    QCOMPARE(view.LineCount(), std::size_t{0});
+  }
+
+  void FileListKeepsBytes() {
+    ListBoxFileList list(nullptr);
+    const std::string name = "dir\\n\xFF\xE9me";
+    list.Append(name);
+    list.Append("");
+    QCOMPARE(list.Count(), std::size_t{2});
+    QCOMPARE(list.At(0), name);
+    QCOMPARE(list.At(1), "");
+    QVERIFY(list.item(0)->text().startsWith("dir\\n"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.At(2));
+  }
+
+  void FileListItemHeight() {
+    ListBoxFileList list(nullptr);
+    list.resize(370, 497);
+    list.Append("a");
+    list.Append("b");
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCOMPARE(list.visualItemRect(list.item(1)).height(), 13);
+    QCOMPARE(list.visualItemRect(list.item(1)).top(), 13);
+  }
+
+  // Each repaint comes after the contents were brought up to date; the end
+  // of the run always repaints.
+  void FrameRepaintPaintsAfterUpdating() {
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    int updates = 0;
+    bool painted_after_update = true;
+    {
+      FrameRepaint frames(window, [&] {
+        painted_after_update = painted_after_update && counter.paints == updates;
+        ++updates;
+      }, std::chrono::hours(1));
+      for (int i = 0; i < 1000; ++i) frames.Step();
+      QCOMPARE(updates, 0);
+      QCOMPARE(counter.paints, 0);
+    }
+    QCOMPARE(updates, 1);
+    QCOMPARE(counter.paints, 1);
+
+    {
+      FrameRepaint frames(window, [&] { ++updates; }, std::chrono::milliseconds(0));
+      for (int i = 0; i < 100; ++i) frames.Step();
+      QVERIFY(updates > 2);
+      QCOMPARE(counter.paints, updates);
+    }
+    QVERIFY(painted_after_update);
+  }
+
+  void AnchorsKeepDistances_data() {
+    QTest::addColumn<Anchors>("anchors");
+    QTest::addColumn<QRect>("expected");
+    // The control (10, 20, 30, 40) in a client grown by (5, -50).
+    QTest::newRow("left top") << Anchors{.left = true, .top = true} << QRect(10, 20, 30, 40);
+    QTest::newRow("right bottom") << Anchors{.right = true, .bottom = true} << QRect(15, -30, 30, 40);
+    QTest::newRow("all, shrunk below zero") << Anchors{true, true, true, true} << QRect(10, 20, 35, 0);
+    QTest::newRow("none") << Anchors{} << QRect(10, 20, 30, 40);
+  }
+
+  void AnchorsKeepDistances() {
+    QFETCH(Anchors, anchors);
+    QFETCH(QRect, expected);
+    QCOMPARE(AnchoredGeometry({10, 20, 30, 40}, anchors, {5, -50}), expected);
+  }
+
+  void MessageBoxShows() {
+    BoxSeen seen;
+    ReadAndCloseBox(seen);
+    DialogMessageBox("velkaro").Show("A <b>path</b> error");
+    QCOMPARE(seen.title, "velkaro");
+    QCOMPARE(seen.text, "A <b>path</b> error");
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QVERIFY(seen.centred);
+  }
+
+  void ErrorDialogShows() {
+    BoxSeen seen;
+    ReadAndCloseBox(seen);
+    ErrorDialog("velkaro").Report("Cannot open file \"/p/x\". Permission denied");
+    QCOMPARE(seen.title, "velkaro");
+    QCOMPARE(seen.text, "Cannot open file \"/p/x\". Permission denied");
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QVERIFY(seen.centred);
+  }
+
+  void RunCommandReportsAndEnds() {
+    testing::RecordingErrors errors;
+    RunCommand(errors, [] { throw std::runtime_error("the reason"); });
+    QCOMPARE(errors.reported, std::vector<std::string>{"the reason"});
+  }
+
+  void Title_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "/usr/bin/velkaro" << "velkaro";
+    QTest::newRow("upper case") << "C:\\Tools\\VELKARO.EXE" << "Velkaro";
+    QTest::newRow("first full stop") << "/opt/My.Tool.bin" << "My";
+    QTest::newRow("mixed separators") << "/a\\b/SomeThing" << "Something";
+    QTest::newRow("bare name") << "Velkaro" << "Velkaro";
+    QTest::newRow("nothing before the full stop") << "/x/.hidden" << "Velkaro";
+    QTest::newRow("empty") << "" << "Velkaro";
+  }
+
+  void Title() {
+    QFETCH(QString, executable);
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(ApplicationTitle(executable.toStdString())), title);
+  }
+};
+
+}  // namespace velkaro
+
+QTEST_MAIN(velkaro::WindowPartsTest)
+#include "window_parts_test.moc"

@@ -1,0 +1,35 @@
+#include "frame_repaint.h"
+
+#include <QWidget>
+
+namespace velkaro {
+namespace {
+
+// Reading the clock costs about as much as the rest of a step, so it is read
+// only every few steps; a step takes a microsecond or so.
+constexpr std::size_t kStepsPerClockRead = 16;
+
+}  // namespace
+
+FrameRepaint::FrameRepaint(QWidget& window, std::function<void()> before_paint,
+                           Clock::duration interval)
+    : window_(window),
+      before_paint_(std::move(before_paint)),
+      interval_(interval),
+      last_paint_(Clock::now()) {}
+
+FrameRepaint::~FrameRepaint() { Repaint(); }
+
+void FrameRepaint::Step() {
+  if (++steps_since_clock_ < kStepsPerClockRead) return;
+  steps_since_clock_ = 0;
+  if (Clock::now() - last_paint_ >= interval_) Repaint();
+}
+
+void FrameRepaint::Repaint() {
+  before_paint_();
+  window_.repaint();
+  last_paint_ = Clock::now();
+}
+
+}  // namespace velkaro

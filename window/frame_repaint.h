@@ -1,0 +1,40 @@
+// Repaints a window while a run keeps the thread busy: at once whenever a
+// frame interval has passed since the last repaint, and always at the end.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+class QWidget;
+
+namespace velkaro {
+
+// Each repaint is synchronous and is preceded by `before_paint`, which brings
+// the window's contents up to date, so every frame shows exactly what a
+// repaint after every step would show. No input is handled meanwhile.
+class FrameRepaint {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  FrameRepaint(QWidget& window, std::function<void()> before_paint, Clock::duration interval);
+  // Ends with a repaint, on every way out of the run.
+  ~FrameRepaint();
+  FrameRepaint(const FrameRepaint&) = delete;
+  FrameRepaint& operator=(const FrameRepaint&) = delete;
+
+  // One step of the run has been taken.
+  void Step();
+  // Repaints now, for instance before a modal box hides the thread's work.
+  void Repaint();
+
+ private:
+
+  QWidget& window_;
+  std::function<void()> before_paint_;
+  Clock::duration interval_;
+  Clock::time_point last_paint_;
+  std::size_t steps_since_clock_ = 0;
+};
+
+}  // namespace velkaro

@@ -1,0 +1,18 @@
+// velkaro: shows the code of a Dream Maker project as one flat text.
+
+#include <QApplication>
+
+#include "application_title.h"
+#include "main_form.h"
+#include "modal_boxes.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QString title = QString::fromStdString(
+      velkaro::ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+  velkaro::DialogMessageBox messages(title);
+  velkaro::ErrorDialog errors(title);
+  velkaro::TMainForm form(messages, errors);
+  form.show();
+  return QApplication::exec();
+}

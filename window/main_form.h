@@ -1,0 +1,66 @@
+// The program's one window: the code view, the file list, the file name box,
+// the four buttons and the status bar, and the commands behind the buttons.
+#pragma once
+
+#include <QWidget>
+
+#include "anchoring.h"
+#include "error_report.h"
+#include "walk_targets.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace velkaro {
+
+class ListBoxFileList;
+class OpenFileDialog;
+class PanelStatusBar;
+class ScintillaCodeView;
+
+class TMainForm : public QWidget {
+ public:
+  // The message box is the walk's; the error report gets every error that
+  // leaves a command. Both must outlive the form.
+  TMainForm(MessageBox& messages, ErrorReport& errors);
+  ~TMainForm() override;
+
+  ScintillaCodeView* CodeMemo;
+  ListBoxFileList* FileList;
+  QLineEdit* FilenameEdit;
+  QPushButton* Button1;
+  QPushButton* AddFileButton;
+  QPushButton* GoButton;
+  QPushButton* ExitButton;
+  OpenFileDialog* OpenDialog;
+  PanelStatusBar* StatusBar;
+
+  // Browse: a confirmed file's full name replaces the file name box's text.
+  void Button1Click();
+  // Appends the file name box's text, unchanged and untested, to the list.
+  void AddFileButtonClick();
+  // Asks the application to end its message loop.
+  void ExitButtonClick();
+  // Begin: one run of the include walk over the list's entries.
+  void GoButtonClick();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Place(QWidget& control, const QRect& designed, Anchors anchors);
+  void ConnectClick(QPushButton& button, void (TMainForm::*handler)());
+
+  MessageBox& messages_;
+  ErrorReport& errors_;
+  Anchoring anchoring_;
+};
+
+// The one window, set while it exists.
+extern TMainForm* MainForm;
+
+// Rewrites the three status panels from the contents of MainForm's code view
+// and file list.
+void UpdateStatus();
+
+}  // namespace velkaro
