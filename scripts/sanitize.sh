@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the library, the flattener and every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/ and runs the tests there. Any
-# report ends the test that made it, so the run fails.
+# Builds the library, the flattener, the window and every test with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs the
+# tests there, the window's on the offscreen platform. Any report, a leak
+# included, ends the test that made it, so the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all"
 # -O1 keeps the 100,000-file chain quick; the frame pointer keeps stacks whole.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_BENCH=OFF -DVELKARO_WINDOW=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_BENCH=OFF -DVELKARO_WINDOW=ON \
   -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer $sanitizers" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
   -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" >/dev/null

@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqscintilla2-qt6-dev
   time
+  # The sanitizer build (g++'s runtimes) and the fuzz targets (clang's libFuzzer).
+  libasan8 libubsan1
+  clang libclang-rt-14-dev
 )
 
 missing=()

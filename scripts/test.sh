@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: the normal
+# tests, the same tests under the sanitizers, and each fuzz target for
+# VELKARO_FUZZ_SECONDS (30 by default). Prints how long each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+timings=()
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  "$@"
+  timings+=("$(printf '%-12s %5d s' "$name" $((SECONDS - start)))")
+}
+
+step setup bash scripts/setup.sh
+step build bash scripts/build.sh
+step tests ctest --test-dir build --output-on-failure -j"$(nproc)"
+step sanitizers bash scripts/sanitize.sh
+step fuzz bash scripts/fuzz.sh "${VELKARO_FUZZ_SECONDS:-30}"
+
+echo "== time taken"
+printf '%s\n' "${timings[@]}"
