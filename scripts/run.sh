@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-exec build/flatten/velkaro-flatten --stats examples/demo/demo.dme "$@"
+exec build/window/velkaro "$@"

@@ -1,17 +1,19 @@
 #include "open_file_dialog.h"
 
+#include <QFileDialog>
+
 namespace velkaro {
 
-OpenFileDialog::OpenFileDialog(QWidget* parent) : QFileDialog(parent) {
-  setAcceptMode(QFileDialog::AcceptOpen);
-  setFileMode(QFileDialog::AnyFile);
-  setSizeGripEnabled(true);
-}
+OpenFileDialog::OpenFileDialog(QWidget* parent) : QObject(parent), parent_(parent) {}
 
 bool OpenFileDialog::Execute() {
-  if (!file_name_.isEmpty()) selectFile(file_name_);
-  if (exec() != QDialog::Accepted || selectedFiles().isEmpty()) return false;
-  file_name_ = selectedFiles().constFirst();
+  QFileDialog dialog(parent_);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setSizeGripEnabled(true);
+  if (!file_name_.isEmpty()) dialog.selectFile(file_name_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  file_name_ = dialog.selectedFiles().constFirst();
   return true;
 }
 

@@ -3,13 +3,18 @@
 // exist. The process's current directory is left as it is.
 #pragma once
 
-#include <QFileDialog>
+#include <QObject>
 #include <QString>
+
+class QWidget;
 
 namespace velkaro {
 
-class OpenFileDialog : public QFileDialog {
+// The dialog itself exists only while it runs: a file dialog watches the
+// file system from threads of its own.
+class OpenFileDialog : public QObject {
  public:
+  // The dialog comes up over the parent, which owns this object.
   explicit OpenFileDialog(QWidget* parent);
 
   // Runs the dialog; true when the user confirmed a file.
@@ -18,6 +23,7 @@ class OpenFileDialog : public QFileDialog {
   const QString& FileName() const { return file_name_; }
 
  private:
+  QWidget* parent_;
   QString file_name_;
 };
 

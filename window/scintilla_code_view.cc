@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFont>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
@@ -53,7 +52,8 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent) : QsciScintillaBase(parent
   SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, kFontName);
   // Scintilla takes sizes in points; the font is defined in pixels.
   const double points = kFontPixels * 72.0 / logicalDpiY();
-  SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, std::lround(points * static_cast<double>(SC_FONT_SIZE_MULTIPLIER)));
+  const long size = std::lround(points * static_cast<double>(SC_FONT_SIZE_MULTIPLIER));
+  SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, size);
   SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colours.color(QPalette::Text));
   SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, colours.color(QPalette::Base));
   SendScintilla(SCI_STYLECLEARALL);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,7 +13,6 @@
 
 #include "list_box_file_list.h"
 #include "main_form.h"
-#include "open_file_dialog.h"
 #include "panel_status_bar.h"
 #include "path_lookup.h"
 #include "scintilla_code_view.h"
@@ -282,7 +282,7 @@ class MainFormTest : public QObject {
   void Browse() {
     const ProjectTree tree;
     const QString chosen = QString::fromStdString(tree.Path("not yet there.dm"));
-    AnswerDialog([&](OpenFileDialog& dialog) {
+    AnswerDialog([&](QFileDialog& dialog) {
       dialog.selectFile(chosen);
       // As the dialog's Open button does.
       QMetaObject::invokeMethod(&dialog, "accept");
@@ -291,7 +291,7 @@ class MainFormTest : public QObject {
     QCOMPARE(form_->FilenameEdit->text(), chosen);
 
     QString started_at;
-    AnswerDialog([&](OpenFileDialog& dialog) {
+    AnswerDialog([&](QFileDialog& dialog) {
       started_at = dialog.selectedFiles().value(0);
       dialog.reject();
     });
@@ -355,10 +355,12 @@ class MainFormTest : public QObject {
   }
 
   // Answers the open-file dialog once it is up.
-  void AnswerDialog(std::function<void(OpenFileDialog&)> answer) {
-    QTimer::singleShot(0, form_.get(), [this, answer] {
-      QTRY_VERIFY(form_->OpenDialog->isVisible());
-      answer(*form_->OpenDialog);
+  static void AnswerDialog(std::function<void(QFileDialog&)> answer) {
+    QTimer::singleShot(0, [answer] {
+      QFileDialog* dialog = nullptr;
+      QTRY_VERIFY(dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+      QTRY_VERIFY(dialog->isVisible());
+      answer(*dialog);
     });
   }
 
