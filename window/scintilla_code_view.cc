@@ -77,11 +77,12 @@ void ScintillaCodeView::Append(std::string_view line) {
 }
 
 std::size_t ScintillaCodeView::LineCount() const {
-  // The empty place after the final line break is no line.
+  const long length = SendScintilla(SCI_GETLENGTH);
   const long lines = SendScintilla(SCI_GETLINECOUNT);
-  const long last_start = SendScintilla(SCI_POSITIONFROMLINE, lines - 1);
-  const bool last_empty = last_start == SendScintilla(SCI_GETLENGTH);
-  return static_cast<std::size_t>(lines - (last_empty ? 1 : 0)) + gathered_lines_;
+  // After a final line break the editor counts an empty place, which is no line.
+  const char last = length > 0 ? static_cast<char>(SendScintilla(SCI_GETCHARAT, length - 1)) : '\n';
+  const bool ends_in_break = last == '\n' || last == '\r';
+  return static_cast<std::size_t>(lines - (ends_in_break ? 1 : 0)) + gathered_lines_;
 }
 
 std::size_t ScintillaCodeView::ByteCount() const {

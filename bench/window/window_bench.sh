@@ -107,7 +107,7 @@ window_median=$(median "${window_ms[@]}")
 awk -v f="$flatten_median" -v w="$window_median" -v gap="$(largest "${gaps[@]}")" \
   -v peak="$(largest "${peaks[@]}")" -v ratio="$(largest "${ratios[@]}")" -v text="$text" \
   -v dir="$cache" -v runs="$runs" -v fl="$(list "${flatten_ms[@]}")" -v wl="$(list "${window_ms[@]}")" \
-  -v rl="$(printf '%s; ' "${repaints[@]}")" -v gl="$(list "${gaps[@]}")" 'BEGIN {
+  -v rl="$(printf '%s; ' "${repaints[@]}")" -v gl="$(list "${gaps[@]}")" -v pl="$(list "${ratios[@]}")" 'BEGIN {
   printf "project:             %s\n", dir
   printf "text:                %s\n", text
   printf "runs:                %d of each, alternating\n", runs
@@ -115,6 +115,7 @@ awk -v f="$flatten_median" -v w="$window_median" -v gap="$(largest "${gaps[@]}")
   printf "  window, Begin:     %s ms\n", wl
   printf "  repaints:          %s\n", rl
   printf "  longest gaps:      %s ms\n", gl
+  printf "  peak / text:       %s\n", pl
   printf "flatten median:      %.1f ms\n", f
   printf "window median:       %.1f ms\n", w
   printf "ratio window/flatten: %.2f\n", w / f

@@ -300,10 +300,25 @@ class MainFormTest : public QObject {
     QCOMPARE(form_->FilenameEdit->text(), chosen);
   }
 
-  void ExitEndsTheMessageLoop() {
-    QTimer::singleShot(0, form_->ExitButton, &QPushButton::click);
-    // Ends the loop with a failure should Exit not end it.
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+  void EndingTheMessageLoop_data() {
+    QTest::addColumn<bool>("by_close_box");
+    QTest::newRow("Exit") << false;
+    QTest::newRow("close box") << true;
+  }
+
+  // Exit, or closing the main window, ends the message loop at once.
+  void EndingTheMessageLoop() {
+    QFETCH(bool, by_close_box);
+    if (by_close_box) {
+      QTimer::singleShot(0, form_.get(), &QWidget::close);
+    } else {
+      QTimer::singleShot(0, form_->ExitButton, &QPushButton::click);
+    }
+    // Ends the loop with a failure should the command not end it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
     QCOMPARE(QCoreApplication::exec(), 0);
   }
 
