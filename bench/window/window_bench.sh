@@ -7,7 +7,8 @@
 # The project is the one bench/flatten_bench.sh uses (10,000 files, 100 MB,
 # about 3,000,000 lines), made by BUILD_DIR/bench/velkaro-generate-project in
 # the same cache folder velkaro-bench-<parameters> of the temporary folder
-# ($TMPDIR where set), or reused from there. Alternates RUNS (default 5) timings of
+# ($TMPDIR where set), or reused from there. Alternates RUNS (default 5)
+# timings of
 #     velkaro-flatten ROOT > /dev/null
 #     velkaro-window-bench ROOT       (the window on the offscreen platform)
 # checks the window's final panels against the generator's counts, and prints
