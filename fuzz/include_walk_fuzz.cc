@@ -27,8 +27,8 @@ namespace {
 
 using velkaro::PosixFileSystem;
 
-// Files the contents go to, in input order, split at form feeds. A file
-// without content of its own does not exist.
+// The files the input's pieces, split at form feeds, are written to in order;
+// files beyond the last piece do not exist.
 constexpr const char* kFiles[] = {"a.dm", "b.dm", "sub/c.dm", "sub/D.DM"};
 // Includes may multiply the work at every level; the walk is stopped after
 // this many progress calls.
@@ -143,6 +143,9 @@ std::vector<std::string> CycleNames(std::string_view message) {
   return names;
 }
 
+// Error texts name files by their full path, as the file system gives it.
+bool IsFullPath(std::string_view path) { return !path.empty() && velkaro::IsSeparator(path[0]); }
+
 // The first file of a cycle is met again at its end, and no other file twice.
 void CheckCycle(std::string_view message) {
   const auto names = CycleNames(message);
@@ -150,7 +153,7 @@ void CheckCycle(std::string_view message) {
   PosixFileSystem fs;
   std::vector<velkaro::FileId> ids;
   for (const std::string& name : names) {
-    FUZZ_CHECK(StartsWith(name, tree->root));
+    FUZZ_CHECK(IsFullPath(name));
     ids.push_back(fs.ReadFile(name).id);
   }
   FUZZ_CHECK(ids.front() == ids.back());
@@ -159,10 +162,16 @@ void CheckCycle(std::string_view message) {
   }
 }
 
+// 'Cannot open file "PATH". REASON', or the same with read. A name of the
+// second Begin may be absolute, so PATH need not lie in the tree.
 void CheckFileError(std::string_view message) {
-  const std::string root = tree->root;
-  FUZZ_CHECK(StartsWith(message, "Cannot open file \"" + root) ||
-             StartsWith(message, "Cannot read file \"" + root));
+  FUZZ_CHECK(StartsWith(message, "Cannot open file \"") ||
+             StartsWith(message, "Cannot read file \""));
+  message.remove_prefix(message.find('"') + 1);
+  const auto close = message.find('"');
+  FUZZ_CHECK(close != std::string_view::npos && IsFullPath(message.substr(0, close)));
+  message.remove_prefix(close + 1);
+  FUZZ_CHECK(StartsWith(message, ". ") && message.size() > 2);
 }
 
 // One Begin; false when it did not complete.
