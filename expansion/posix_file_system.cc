@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace velkaro {
@@ -103,7 +104,9 @@ FileContent PosixFileSystem::ReadFile(std::string_view path) {
   FileContent content;
   content.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   const auto expected = static_cast<std::size_t>(st.st_size);
-  content.bytes = std::make_unique_for_overwrite<char[]>(expected == 0 ? 1 : expected);
+  // Some files claim sizes no memory could hold: that is this file's error.
+  content.bytes.reset(new (std::nothrow) char[expected == 0 ? 1 : expected]);
+  if (!content.bytes) throw CannotRead(FullPath(path), "Not enough memory to read the file");
   while (content.size < expected) {
     const ssize_t got = ::read(file.get(), content.bytes.get() + content.size,
                                expected - content.size);

@@ -14,6 +14,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_BENCH=OFF -DVELKARO_
   -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+# allocator_may_return_null lets a failed allocation fail as it does without
+# the sanitizer, where the code checks for it.
+export ASAN_OPTIONS="allocator_may_return_null=1:halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

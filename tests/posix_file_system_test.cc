@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "test_support.h"
 
@@ -106,6 +107,21 @@ TEST_F(PosixFileSystemTest, OpenErrorsNameTheFullPathAndTheReason) {
     } catch (const FileError& error) {
       EXPECT_EQ(error.what(), c.message);
     }
+  }
+}
+
+TEST_F(PosixFileSystemTest, AFileTooLargeForMemoryIsAnErrorNamingIt) {
+  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+  int mode = 0;
+  if (overcommit >> mode && mode == 1) GTEST_SKIP() << "memory is overcommitted without limit";
+  const std::string path = tree_.Write("code/sparse.dm", "");
+  std::filesystem::resize_file(path, std::uintmax_t{8} << 40);
+  try {
+    fs_.ReadFile(path);
+    ADD_FAILURE() << "an 8 TB file was read";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.what(),
+              "Cannot read file \"" + path + "\". Not enough memory to read the file");
   }
 }
 
