@@ -43,32 +43,9 @@ done
 files=${VELKARO_BENCH_FILES:-10000}
 megabytes=${VELKARO_BENCH_MEGABYTES:-100}
 seed=${VELKARO_BENCH_SEED:-1}
-base=$(dirname "$(mktemp -u)")
-
 # --- The project, shared with the flattener's bench.
-generator_sum=$(cksum < "$generate" | cut -d' ' -f1)
-cache=$base/velkaro-bench-f$files-m$megabytes-s$seed-g$generator_sum
-if [[ ! -s $cache/summary.txt || ! -s $cache/order.txt || ! -s $cache/root.txt ]]; then
-  [[ -e $cache ]] && rm -rf -- "$cache"
-  work=$(mktemp -d "$base/velkaro-bench-new.XXXXXX")
-  trap 'rm -rf -- "$work"' EXIT
-  echo "Generating $files files, $megabytes MB (seed $seed) ..." >&2
-  (cd "$work" && "$generate" --files "$files" --megabytes "$megabytes" --seed "$seed" \
-    --order order.txt project > root.txt 2> summary.txt) ||
-    die "generator failed: $(cat "$work/summary.txt")"
-  # Another run may have put the same project there meanwhile: keep that one.
-  mv -T -- "$work" "$cache" 2>/dev/null || rm -rf -- "$work"
-  trap - EXIT
-fi
-cd "$cache"
-root=$(cat root.txt)
-[[ -f $root ]] || die "$cache/$root is missing"
-summary() {
-  local value
-  value=$(sed -n "s/^$1: //p" summary.txt)
-  [[ -n $value ]] || die "no '$1' in $cache/summary.txt"
-  echo "$value"
-}
+source "$(dirname "$0")/../bench_project.sh"
+bench_project "$generate" "$files" "$megabytes" "$seed"
 expected_panels="Line Count: $(summary "Expected Line Count")|Total Bytes: $(summary "Expected Total Bytes")|Total Files: $(summary "Expected Total Files")"
 
 # --- Warm the page cache, then alternate the two.
