@@ -29,7 +29,6 @@ class FrameRepaint {
   void Repaint();
 
  private:
-
   QWidget& window_;
   std::function<void()> before_paint_;
   Clock::duration interval_;
