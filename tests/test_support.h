@@ -76,6 +76,7 @@ class TempTree {
   const std::filesystem::path& root() const { return root_; }
   // The root folder's path text with a trailing slash.
   std::string Folder() const { return root_.string() + "/"; }
+  std::string Path(std::string_view relative) const { return Folder() + std::string(relative); }
   // Writes the bytes to the file at the relative path, making its folders.
   std::string Write(std::string_view relative, std::string_view bytes) const;
   std::string MakeFolder(std::string_view relative) const;

@@ -21,14 +21,14 @@
 namespace velkaro {
 namespace {
 
-using testing::ProjectTree;
+using testing::TempTree;
 using testing::StoredText;
 
 constexpr std::string_view kWorldInclude = "code\\world";
 
 // The project of the worked run: a root of four lines, one include followed
 // and one passed over, and an included file of two lines.
-std::string WriteWorkedProject(const ProjectTree& tree) {
+std::string WriteWorkedProject(const TempTree& tree) {
   tree.Write("code/world", "hello world\n\n");
   return tree.Write("main",
                     "// start\n"
@@ -113,7 +113,7 @@ class MainFormTest : public QObject {
   }
 
   void WorkedRun() {
-    const ProjectTree tree;
+    const TempTree tree;
     const std::string root = WriteWorkedProject(tree);
     AddFile(root);
     QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
@@ -133,7 +133,7 @@ class MainFormTest : public QObject {
   // Every frame of a run shows the lines and names appended so far and
   // their counts: nothing is left gathered or unlaid when the window paints.
   void EveryFrameIsUpToDate() {
-    const ProjectTree tree;
+    const TempTree tree;
     std::string root_text;
     for (int file = 0; file < 300; ++file) {
       const std::string name = "part" + std::to_string(file);
@@ -198,7 +198,7 @@ class MainFormTest : public QObject {
   // The second run walks the root again and then the name the first run
   // appended, found from the current directory.
   void SecondBeginWalksAppendedNames() {
-    const ProjectTree tree;
+    const TempTree tree;
     const std::string root = WriteWorkedProject(tree);
     const testing::CurrentDirectory here(tree.Folder());
     AddFile(root);
@@ -215,7 +215,7 @@ class MainFormTest : public QObject {
   // The run ends at the file it cannot open; what it added stays, and the
   // panels keep the counts of the last progress call.
   void FileThatCannotBeOpened() {
-    const ProjectTree tree;
+    const TempTree tree;
     const std::string root = WriteWorkedProject(tree);
     const WriteLock lock(tree.Path("code/world"));
     AddFile(root);
@@ -233,7 +233,7 @@ class MainFormTest : public QObject {
   // Lines and names are kept byte for byte, whether or not they decode, and
   // the counts are of bytes.
   void BytesAreKept() {
-    const ProjectTree tree;
+    const TempTree tree;
     const std::string name = "w\xE9";
     tree.Write(name, "caf\xC3\xA9\n\xFF\xFE\n");
     const std::string root = tree.Write("main", "#include \"" + name + "\"\n");
@@ -280,7 +280,7 @@ class MainFormTest : public QObject {
   // Browsing fills the box with the confirmed name, which need not exist,
   // and starts the next time at that name; cancelling changes nothing.
   void Browse() {
-    const ProjectTree tree;
+    const TempTree tree;
     const QString chosen = QString::fromStdString(tree.Path("not yet there.dm"));
     AnswerDialog([&](QFileDialog& dialog) {
       dialog.selectFile(chosen);
