@@ -51,8 +51,10 @@ grep -q -- '--stats' "$dir/help" || { echo "FAIL: help text missing"; failures=$
 
 for i in $(seq 1 2000); do printf 'line %05d of a long enough text to fill the pipe\r\n' "$i"; done >"$dir/big.dme"
 for i in 1 2 3 4 5 6 7 8; do printf '#include "big.dme"\n'; done >"$dir/many.dme"
-first=$("$flatten" "$dir/many.dme" 2>"$dir/err" | head -n 1)
+# Not inside $(...): PIPESTATUS must be the flattener's, not the substitution's.
+"$flatten" "$dir/many.dme" 2>"$dir/err" | head -n 1 >"$dir/first"
 status=${PIPESTATUS[0]}
+first=$(cat "$dir/first")
 check "an early closed pipe is quiet" "" "$(cat "$dir/err")"
 check "first line through head" "line 00001 of a long enough text to fill the pipe" "$first"
 check "exit status after a closed pipe" 0 "$status"
