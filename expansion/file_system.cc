@@ -1,4 +1,4 @@
-#include "file_system.h"
+#include "expansion/file_system.h"
 
 namespace velkaro {
 namespace {

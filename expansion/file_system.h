@@ -48,12 +48,18 @@ class FileSystem {
   // sockets never count. Relative paths start at the current directory.
   virtual bool IsFile(std::string_view path) = 0;
 
-  // Opens the file for reading with writers denied, reads it whole and closes
-  // it. Throws FileError when the file cannot be opened or read.
+  // Opens the file for reading, reads it whole and closes it. Writers are kept
+  // out as far as the platform allows (see each implementation: a POSIX lock
+  // is advisory, so only writers that lock are refused). Throws FileError when
+  // the file cannot be opened or read.
   virtual FileContent ReadFile(std::string_view path) = 0;
 
   // The text that error messages use to name the path: absolute, as written.
   virtual std::string FullPath(std::string_view path) = 0;
 };
+
+// The file system of the machine the program runs on, one per run: it may
+// cache what it learns of folders, which a later run must not trust.
+std::unique_ptr<FileSystem> NativeFileSystem();
 
 }  // namespace velkaro

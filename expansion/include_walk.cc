@@ -1,12 +1,12 @@
-#include "include_walk.h"
+#include "expansion/include_walk.h"
 
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "include_line.h"
-#include "line_cutter.h"
-#include "path_lookup.h"
+#include "expansion/include_line.h"
+#include "expansion/line_cutter.h"
+#include "expansion/path_lookup.h"
 
 namespace velkaro {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "file_system.h"
-#include "walk_targets.h"
+#include "expansion/file_system.h"
+#include "expansion/walk_targets.h"
 
 namespace velkaro {
 
@@ -19,7 +19,9 @@ class IncludeCycleError : public std::runtime_error {
 // Finds the file named by the path (looked for with the folder), reads it and
 // walks its lines: plain lines go to the code view, each followed include is
 // listed and walked in its place. Throws FileError for a file that cannot be
-// found, opened or read, and IncludeCycleError; what was added stays.
+// found, opened or read, and IncludeCycleError; what was added stays. Any
+// exception, a target's own included, leaves the walk with every file
+// released.
 void ExpandCodeFile(std::string_view path, std::string_view folder,
                     const WalkTargets& targets, FileSystem& fs);
 

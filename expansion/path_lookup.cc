@@ -1,8 +1,8 @@
-#include "path_lookup.h"
+#include "expansion/path_lookup.h"
 
 namespace velkaro {
 
-std::string ExtractFolder(std::string_view path, MessageBox& messages) {
+std::string ExtractFolder(std::string_view path, MessageSink& messages) {
   const auto last = path.find_last_of("\\/");
   if (last == std::string_view::npos) {
     messages.Show(kPathErrorMessage);
@@ -13,7 +13,7 @@ std::string ExtractFolder(std::string_view path, MessageBox& messages) {
 
 std::optional<std::string> LocateFile(std::string_view path,
                                       std::string_view folder,
-                                      MessageBox& messages, FileSystem& fs) {
+                                      MessageSink& messages, FileSystem& fs) {
   std::string current(folder);
   std::string joined;
   for (;;) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
-#include "walk_targets.h"
+#include "expansion/file_system.h"
+#include "expansion/walk_targets.h"
 
 namespace velkaro {
 
@@ -20,7 +20,7 @@ inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // The longest leading part of the path that ends with a separator, separator
 // included. Where the path holds no separator, shows kPathErrorMessage in the
 // message box and gives the empty text.
-std::string ExtractFolder(std::string_view path, MessageBox& messages);
+std::string ExtractFolder(std::string_view path, MessageSink& messages);
 
 // Looks for the file at the path as it stands, then at the folder joined with
 // the path, then the same two with each ancestor of the folder in turn. Gives
@@ -28,6 +28,6 @@ std::string ExtractFolder(std::string_view path, MessageBox& messages);
 // the top folder (by then kPathErrorMessage has been shown).
 std::optional<std::string> LocateFile(std::string_view path,
                                       std::string_view folder,
-                                      MessageBox& messages, FileSystem& fs);
+                                      MessageSink& messages, FileSystem& fs);
 
 }  // namespace velkaro

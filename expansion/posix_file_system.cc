@@ -1,4 +1,4 @@
-#include "posix_file_system.h"
+#include "expansion/posix_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,6 +55,8 @@ int OpenForReading(const std::string& native) {
 
 }  // namespace
 
+std::unique_ptr<FileSystem> NativeFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
 std::string NativePath(std::string_view path) {
   std::string native(path);
   std::replace(native.begin(), native.end(), '\\', '/');
@@ -73,18 +75,23 @@ bool PosixFileSystem::IsFile(std::string_view path) {
 
 FileContent PosixFileSystem::ReadFile(std::string_view path) {
   const std::string native = NativePath(path);
+  // errno is taken before FullPath, whose getcwd may change it.
   int fd = OpenForReading(native);
-  if (fd < 0 && MayDifferInCase(errno)) {
-    const int open_error = errno;
-    const auto real = MatchCase(native);
-    fd = real ? OpenForReading(*real) : -1;
-    if (!real) errno = open_error;
+  int error = errno;
+  if (fd < 0 && MayDifferInCase(error)) {
+    if (const auto real = MatchCase(native)) {
+      fd = OpenForReading(*real);
+      error = errno;
+    }
   }
-  if (fd < 0) throw CannotOpen(FullPath(path), std::strerror(errno));
+  if (fd < 0) throw CannotOpen(FullPath(path), std::strerror(error));
   const UniqueFd file(fd);
 
   struct stat st;
-  if (::fstat(file.get(), &st) != 0) throw CannotOpen(FullPath(path), std::strerror(errno));
+  if (::fstat(file.get(), &st) != 0) {
+    error = errno;
+    throw CannotOpen(FullPath(path), std::strerror(error));
+  }
   // The name may have been replaced by a FIFO or device since it was found.
   if (!S_ISREG(st.st_mode)) throw CannotOpen(FullPath(path), "Not a regular file");
 
@@ -92,12 +99,13 @@ FileContent PosixFileSystem::ReadFile(std::string_view path) {
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
   if (::fcntl(file.get(), F_OFD_SETLK, &lock) != 0) {
-    if (errno == EAGAIN || errno == EACCES) {
+    error = errno;
+    if (error == EAGAIN || error == EACCES) {
       throw CannotOpen(FullPath(path), "The file is locked by another process");
     }
     // A file system without locks has no writers to keep out: read on.
-    if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) {
-      throw CannotOpen(FullPath(path), std::strerror(errno));
+    if (error != ENOLCK && error != EOPNOTSUPP && error != EINVAL) {
+      throw CannotOpen(FullPath(path), std::strerror(error));
     }
   }
 
@@ -111,8 +119,9 @@ FileContent PosixFileSystem::ReadFile(std::string_view path) {
     const ssize_t got = ::read(file.get(), content.bytes.get() + content.size,
                                expected - content.size);
     if (got < 0) {
-      if (errno == EINTR) continue;
-      throw CannotRead(FullPath(path), std::strerror(errno));
+      error = errno;
+      if (error == EINTR) continue;
+      throw CannotRead(FullPath(path), std::strerror(error));
     }
     if (got == 0) break;  // The file shrank since fstat.
     content.size += static_cast<std::size_t>(got);

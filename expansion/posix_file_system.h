@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "file_system.h"
+#include "expansion/file_system.h"
 
 namespace velkaro {
 

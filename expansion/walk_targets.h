@@ -40,17 +40,19 @@ class ProgressHook {
 };
 
 // A modal box with one text and a single OK button; returns once closed.
-class MessageBox {
+// (Not called MessageBox: the Windows headers define that name as a macro.)
+class MessageSink {
  public:
-  virtual ~MessageBox() = default;
+  virtual ~MessageSink() = default;
   virtual void Show(std::string_view text) = 0;
 };
 
+// What a run writes to. The run only borrows the four: each must outlive it.
 struct WalkTargets {
   CodeView& code;
   FileList& files;
   ProgressHook& progress;
-  MessageBox& messages;
+  MessageSink& messages;
 };
 
 }  // namespace velkaro

@@ -2,11 +2,12 @@
 // standard output, messages go to standard error.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "output_stream.h"
-#include "walk_targets.h"
+#include "flatten/output_stream.h"
+#include "expansion/walk_targets.h"
 
 namespace velkaro {
 
@@ -60,9 +61,11 @@ class StatusCounts : public ProgressHook {
   const FileList& files_;
 };
 
-class StderrMessages : public MessageBox {
+class StderrMessages : public MessageSink {
  public:
-  void Show(std::string_view text) override;
+  void Show(std::string_view text) override {
+    std::fprintf(stderr, "velkaro-flatten: %.*s\n", static_cast<int>(text.size()), text.data());
+  }
 };
 
 }  // namespace velkaro

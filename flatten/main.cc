@@ -5,19 +5,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "flatten_targets.h"
-#include "include_walk.h"
-#include "posix_file_system.h"
+#include "flatten/flatten_targets.h"
+#include "expansion/file_system.h"
+#include "expansion/include_walk.h"
 
 namespace velkaro {
-
-void StderrMessages::Show(std::string_view text) {
-  std::fprintf(stderr, "velkaro-flatten: %.*s\n", static_cast<int>(text.size()), text.data());
-}
 
 namespace {
 
@@ -45,17 +42,17 @@ int UsageError(const std::string& why) {
 }
 
 int Flatten(const Options& options) {
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   OutputStream out(STDOUT_FILENO);
   StreamCodeView code(options.list ? nullptr : &out);
   EntryList files;
-  for (const std::string& root : options.roots) files.Append(fs.FullPath(root));
+  for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
   StatusCounts status(code, files);
   StderrMessages messages;
 
   int exit_status = 0;
   try {
-    ExpandFileList({code, files, status, messages}, fs);
+    ExpandFileList({code, files, status, messages}, *fs);
   } catch (const OutputClosed&) {
     return 0;
   } catch (const std::exception& error) {

@@ -1,4 +1,4 @@
-#include "output_stream.h"
+#include "flatten/output_stream.h"
 
 #include <unistd.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
-#include "include_line.h"
+#include "fuzz/fuzz_check.h"
+#include "expansion/include_line.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "fault/fault_support.h"
-#include "flatten_targets.h"
-#include "fuzz_check.h"
-#include "include_line.h"
-#include "include_walk.h"
-#include "path_lookup.h"
-#include "posix_file_system.h"
-#include "test_support.h"
+#include "tests/fault/fault_support.h"
+#include "flatten/flatten_targets.h"
+#include "fuzz/fuzz_check.h"
+#include "expansion/include_line.h"
+#include "expansion/include_walk.h"
+#include "expansion/path_lookup.h"
+#include "expansion/posix_file_system.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ class CheckedProgress : public velkaro::ProgressHook {
   std::string last_file_;
 };
 
-class CheckedMessages : public velkaro::MessageBox {
+class CheckedMessages : public velkaro::MessageSink {
  public:
   void Show(std::string_view text) override { FUZZ_CHECK(text == velkaro::kPathErrorMessage); }
 };

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
-#include "line_cutter.h"
+#include "fuzz/fuzz_check.h"
+#include "expansion/line_cutter.h"
 
 namespace {
 

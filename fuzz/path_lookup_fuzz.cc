@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "fault/fault_support.h"
-#include "fuzz_check.h"
-#include "path_lookup.h"
-#include "posix_file_system.h"
-#include "test_support.h"
+#include "tests/fault/fault_support.h"
+#include "fuzz/fuzz_check.h"
+#include "expansion/path_lookup.h"
+#include "expansion/posix_file_system.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ using velkaro::kPathErrorMessage;
 using velkaro::LocateFile;
 using velkaro::PosixFileSystem;
 
-class CountingMessages : public velkaro::MessageBox {
+class CountingMessages : public velkaro::MessageSink {
  public:
   void Show(std::string_view text) override {
     FUZZ_CHECK(text == kPathErrorMessage);

@@ -1,4 +1,4 @@
-#include "include_line.h"
+#include "expansion/include_line.h"
 
 #include <gtest/gtest.h>
 

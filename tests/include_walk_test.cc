@@ -1,10 +1,10 @@
-#include "include_walk.h"
+#include "expansion/include_walk.h"
 
 #include <gtest/gtest.h>
 
-#include "path_lookup.h"
-#include "posix_file_system.h"
-#include "test_support.h"
+#include "expansion/path_lookup.h"
+#include "expansion/posix_file_system.h"
+#include "tests/test_support.h"
 
 namespace velkaro {
 namespace {

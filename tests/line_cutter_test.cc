@@ -1,4 +1,4 @@
-#include "line_cutter.h"
+#include "expansion/line_cutter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "path_lookup.h"
+#include "expansion/path_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "posix_file_system.h"
-#include "test_support.h"
+#include "expansion/posix_file_system.h"
+#include "tests/test_support.h"
 
 namespace velkaro {
 namespace {

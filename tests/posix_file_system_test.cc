@@ -1,4 +1,4 @@
-#include "posix_file_system.h"
+#include "expansion/posix_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace velkaro {
 namespace {

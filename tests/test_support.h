@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "walk_targets.h"
+#include "expansion/walk_targets.h"
 
 namespace velkaro::testing {
 
@@ -44,7 +44,7 @@ class RecordingFileList : public FileList {
   std::vector<std::string> entries;
 };
 
-class RecordingMessages : public MessageBox {
+class RecordingMessages : public MessageSink {
  public:
   void Show(std::string_view text) override { shown.emplace_back(text); }
   std::vector<std::string> shown;

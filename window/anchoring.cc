@@ -1,4 +1,4 @@
-#include "anchoring.h"
+#include "window/anchoring.h"
 
 #include <QWidget>
 #include <algorithm>

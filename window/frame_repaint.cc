@@ -1,4 +1,4 @@
-#include "frame_repaint.h"
+#include "window/frame_repaint.h"
 
 #include <QWidget>
 
@@ -17,8 +17,6 @@ FrameRepaint::FrameRepaint(QWidget& window, std::function<void()> before_paint,
       before_paint_(std::move(before_paint)),
       interval_(interval),
       last_paint_(Clock::now()) {}
-
-FrameRepaint::~FrameRepaint() { Repaint(); }
 
 void FrameRepaint::Step() {
   if (++steps_since_clock_ < kStepsPerClockRead) return;

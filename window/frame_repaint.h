@@ -12,14 +12,13 @@ namespace velkaro {
 
 // Each repaint is synchronous and is preceded by `before_paint`, which brings
 // the window's contents up to date, so every frame shows exactly what a
-// repaint after every step would show. No input is handled meanwhile.
+// repaint after every step would show. No input is handled meanwhile. The
+// run's owner makes the last repaint itself, once the run has ended.
 class FrameRepaint {
  public:
   using Clock = std::chrono::steady_clock;
 
   FrameRepaint(QWidget& window, std::function<void()> before_paint, Clock::duration interval);
-  // Ends with a repaint, on every way out of the run.
-  ~FrameRepaint();
   FrameRepaint(const FrameRepaint&) = delete;
   FrameRepaint& operator=(const FrameRepaint&) = delete;
 

@@ -1,4 +1,4 @@
-#include "list_box_file_list.h"
+#include "window/list_box_file_list.h"
 
 #include <QByteArray>
 #include <QStyledItemDelegate>

@@ -4,7 +4,7 @@
 
 #include <QListWidget>
 
-#include "walk_targets.h"
+#include "expansion/walk_targets.h"
 
 namespace velkaro {
 

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "application_title.h"
-#include "main_form.h"
-#include "modal_boxes.h"
+#include "window/application_title.h"
+#include "window/main_form.h"
+#include "window/modal_boxes.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

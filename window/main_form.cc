@@ -1,4 +1,4 @@
-#include "main_form.h"
+#include "window/main_form.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -6,15 +6,17 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <exception>
 #include <limits>
+#include <memory>
 
-#include "frame_repaint.h"
-#include "include_walk.h"
-#include "list_box_file_list.h"
-#include "open_file_dialog.h"
-#include "panel_status_bar.h"
-#include "posix_file_system.h"
-#include "scintilla_code_view.h"
+#include "window/frame_repaint.h"
+#include "expansion/file_system.h"
+#include "expansion/include_walk.h"
+#include "window/list_box_file_list.h"
+#include "window/open_file_dialog.h"
+#include "window/panel_status_bar.h"
+#include "window/scintilla_code_view.h"
 
 namespace velkaro {
 
@@ -26,9 +28,9 @@ namespace {
 constexpr QSize kDesignedClient(863, 591);
 constexpr QPoint kDesignedPlace(192, 114);
 constexpr int kFontPixels = 11;
-// A repaint over a large text takes about 5 ms: every 50 ms that is a
-// twentieth of a run (every 16 ms, an eighth), and the text is still seen to
-// grow smoothly.
+// Repainting a large text is not free: frames this far apart keep the share
+// of a run spent painting small while the text is still seen to grow
+// (bench/NOTES.md has the figures).
 constexpr std::chrono::milliseconds kFrameInterval(50);
 
 // A prefix and a count in plain decimal, built without allocating: the
@@ -63,9 +65,9 @@ class StatusProgress : public ProgressHook {
 
 // The run's message box: the window is brought up to date before the box
 // comes up over it.
-class RepaintedMessages : public MessageBox {
+class RepaintedMessages : public MessageSink {
  public:
-  RepaintedMessages(FrameRepaint& frames, MessageBox& messages)
+  RepaintedMessages(FrameRepaint& frames, MessageSink& messages)
       : frames_(frames), messages_(messages) {}
   void Show(std::string_view text) override {
     frames_.Repaint();
@@ -74,12 +76,12 @@ class RepaintedMessages : public MessageBox {
 
  private:
   FrameRepaint& frames_;
-  MessageBox& messages_;
+  MessageSink& messages_;
 };
 
 }  // namespace
 
-TMainForm::TMainForm(MessageBox& messages, ErrorReport& errors)
+TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
     : messages_(messages), errors_(errors), anchoring_(kDesignedClient) {
   setWindowTitle(QStringLiteral("Velkaro"));
   QPalette colours = palette();
@@ -152,7 +154,7 @@ void TMainForm::ExitButtonClick() { QCoreApplication::quit(); }
 
 void TMainForm::GoButtonClick() {
   // A new file system for every run: it caches folder listings.
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   const auto bring_up_to_date = [this] {
     CodeMemo->Flush();
     FileList->LayOutNow();
@@ -160,7 +162,16 @@ void TMainForm::GoButtonClick() {
   FrameRepaint frames(*this, bring_up_to_date, kFrameInterval);
   StatusProgress progress(frames);
   RepaintedMessages messages(frames, messages_);
-  ExpandFileList({*CodeMemo, *FileList, progress, messages}, fs);
+  // The last repaint is made here, not left to a destructor: should it throw
+  // (memory running out on a huge text), the error report must still come up.
+  std::exception_ptr failure;
+  try {
+    ExpandFileList({*CodeMemo, *FileList, progress, messages}, *fs);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  frames.Repaint();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TMainForm::resizeEvent(QResizeEvent*) { anchoring_.Apply(size()); }

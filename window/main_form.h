@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-#include "anchoring.h"
-#include "error_report.h"
-#include "walk_targets.h"
+#include "window/anchoring.h"
+#include "window/error_report.h"
+#include "expansion/walk_targets.h"
 
 class QLineEdit;
 class QPushButton;
@@ -22,7 +22,7 @@ class TMainForm : public QWidget {
  public:
   // The message box is the walk's; the error report gets every error that
   // leaves a command. Both must outlive the form.
-  TMainForm(MessageBox& messages, ErrorReport& errors);
+  TMainForm(MessageSink& messages, ErrorReport& errors);
   ~TMainForm() override;
 
   ScintillaCodeView* CodeMemo;
@@ -51,7 +51,7 @@ class TMainForm : public QWidget {
   void Place(QWidget& control, const QRect& designed, Anchors anchors);
   void ConnectClick(QPushButton& button, void (TMainForm::*handler)());
 
-  MessageBox& messages_;
+  MessageSink& messages_;
   ErrorReport& errors_;
   Anchoring anchoring_;
 };

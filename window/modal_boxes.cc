@@ -1,4 +1,4 @@
-#include "modal_boxes.h"
+#include "window/modal_boxes.h"
 
 #include <QMessageBox>
 

@@ -5,14 +5,14 @@
 #include <QString>
 #include <string_view>
 
-#include "error_report.h"
-#include "walk_targets.h"
+#include "window/error_report.h"
+#include "expansion/walk_targets.h"
 
 namespace velkaro {
 
 // The text in a modal box with no icon and one "OK" button, centred on the
 // screen.
-class DialogMessageBox : public MessageBox {
+class DialogMessageBox : public MessageSink {
  public:
   explicit DialogMessageBox(QString title) : title_(std::move(title)) {}
   void Show(std::string_view text) override;

@@ -1,4 +1,4 @@
-#include "open_file_dialog.h"
+#include "window/open_file_dialog.h"
 
 #include <QFileDialog>
 

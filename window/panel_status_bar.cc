@@ -1,4 +1,4 @@
-#include "panel_status_bar.h"
+#include "window/panel_status_bar.h"
 
 #include <QApplication>
 #include <QPainter>

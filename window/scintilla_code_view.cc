@@ -1,4 +1,4 @@
-#include "scintilla_code_view.h"
+#include "window/scintilla_code_view.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

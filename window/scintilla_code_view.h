@@ -6,7 +6,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <string>
 
-#include "walk_targets.h"
+#include "expansion/walk_targets.h"
 
 namespace velkaro {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "error_report.h"
-#include "list_box_file_list.h"
-#include "main_form.h"
-#include "panel_status_bar.h"
-#include "scintilla_code_view.h"
+#include "window/error_report.h"
+#include "window/list_box_file_list.h"
+#include "window/main_form.h"
+#include "window/panel_status_bar.h"
+#include "window/scintilla_code_view.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ double PeakMegabytes() {
 
 // A run over a generated project shows no messages; any that come are
 // counted and printed, never waited on.
-class PrintedMessages : public velkaro::MessageBox {
+class PrintedMessages : public velkaro::MessageSink {
  public:
   void Show(std::string_view text) override {
     ++count;

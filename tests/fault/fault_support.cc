@@ -1,4 +1,4 @@
-#include "fault_support.h"
+#include "tests/fault/fault_support.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "include_walk.h"
+#include "expansion/include_walk.h"
 
 namespace velkaro::fault {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file_system.h"
-#include "test_support.h"
+#include "expansion/file_system.h"
+#include "tests/test_support.h"
 
 namespace velkaro::fault {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "fault_support.h"
-#include "posix_file_system.h"
+#include "tests/fault/fault_support.h"
+#include "expansion/posix_file_system.h"
 
 namespace velkaro::fault {
 namespace {

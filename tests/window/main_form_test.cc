@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "list_box_file_list.h"
-#include "main_form.h"
-#include "panel_status_bar.h"
-#include "path_lookup.h"
-#include "scintilla_code_view.h"
-#include "window_test_support.h"
+#include "window/list_box_file_list.h"
+#include "window/main_form.h"
+#include "window/panel_status_bar.h"
+#include "expansion/path_lookup.h"
+#include "window/scintilla_code_view.h"
+#include "tests/window/window_test_support.h"
 
 namespace velkaro {
 namespace {

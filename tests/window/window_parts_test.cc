@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "anchoring.h"
-#include "application_title.h"
-#include "frame_repaint.h"
-#include "list_box_file_list.h"
-#include "modal_boxes.h"
-#include "scintilla_code_view.h"
-#include "window_test_support.h"
+#include "window/anchoring.h"
+#include "window/application_title.h"
+#include "window/frame_repaint.h"
+#include "window/list_box_file_list.h"
+#include "window/modal_boxes.h"
+#include "window/scintilla_code_view.h"
+#include "tests/window/window_test_support.h"
 
 Q_DECLARE_METATYPE(velkaro::Anchors)
 
@@ -149,8 +149,9 @@ class WindowPartsTest : public QObject {
     QCOMPARE(list.visualItemRect(list.item(1)).top(), 13);
   }
 
-  // Each repaint comes after the contents were brought up to date; the end
-  // of the run always repaints.
+  // Each repaint comes after the contents were brought up to date. The run's
+  // end is repainted by its owner, never by a destructor: an error thrown
+  // while bringing the contents up to date leaves the run as it is.
   void FrameRepaintPaintsAfterUpdating() {
     QWidget window;
     window.resize(100, 100);
@@ -168,8 +169,19 @@ class WindowPartsTest : public QObject {
       for (int i = 0; i < 1000; ++i) frames.Step();
       QCOMPARE(updates, 0);
       QCOMPARE(counter.paints, 0);
+      frames.Repaint();
     }
     QCOMPARE(updates, 1);
+    QCOMPARE(counter.paints, 1);
+
+    bool caught = false;
+    try {
+      FrameRepaint frames(window, [] { throw std::bad_alloc(); }, std::chrono::milliseconds(0));
+      for (int i = 0; i < 100; ++i) frames.Step();
+    } catch (const std::bad_alloc&) {
+      caught = true;
+    }
+    QVERIFY(caught);
     QCOMPARE(counter.paints, 1);
 
     {

@@ -1,6 +1,6 @@
-#include "window_test_support.h"
+#include "tests/window/window_test_support.h"
 
-#include "scintilla_code_view.h"
+#include "window/scintilla_code_view.h"
 
 namespace velkaro::testing {
 
