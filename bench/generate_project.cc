@@ -84,7 +84,9 @@ class Rng {
   // Uniform in [0, n); n > 0.
   std::size_t Below(std::size_t n) { return static_cast<std::size_t>((Next() >> 1) % n); }
   // Uniform in [lo, hi].
-  int Between(int lo, int hi) { return lo + static_cast<int>(Below(static_cast<std::size_t>(hi - lo + 1))); }
+  int Between(int lo, int hi) {
+    return lo + static_cast<int>(Below(static_cast<std::size_t>(hi - lo + 1)));
+  }
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
   bool Chance(double p) { return Unit() < p; }
   double Gaussian() {
@@ -108,141 +110,452 @@ class Rng {
 using Words = std::string_view;
 
 constexpr Words kAreaNames[] = {
-    "__defines", "__helpers", "_globalvars", "_onclick", "controllers", "datums",
-    "game", "modules", "world", "lighting", "unit_tests", "mapping", "ai",
-    "effects", "procs", "admin", "events", "atmospherics", "power", "jobs",
+    "__defines", "__helpers", "_globalvars", "_onclick",     "controllers", "datums", "game",
+    "modules",   "world",     "lighting",    "unit_tests",   "mapping",     "ai",     "effects",
+    "procs",     "admin",     "events",      "atmospherics", "power",       "jobs",
 };
 
 constexpr Words kFolderNames[] = {
-    "mob", "mobs", "living", "carbon", "human", "silicon", "robot", "simple_animal",
-    "hostile", "friendly", "machinery", "pipes", "gas_mixture", "apc", "smes",
-    "solars", "turfs", "floors", "walls", "objects", "items", "weapons", "guns",
-    "energy", "ballistic", "melee", "tools", "devices", "clothing", "suits", "masks",
-    "shoes", "gloves", "under", "reagents", "chemistry", "recipes", "food", "drinks",
-    "hydroponics", "seeds", "plants", "mining", "ores", "cargo", "shuttle", "supply",
-    "security", "medical", "surgery", "organs", "genetics", "research", "xenobiology",
-    "telecomms", "radio", "antagonists", "traitor", "changeling", "cult", "wizard",
-    "nukeop", "revolution", "verbs", "permissions", "job_types", "economy", "vending",
-    "random_events", "spells", "actions", "components", "elements", "subsystems",
-    "processing", "hud", "screen_objects", "ui", "tgui", "client", "preferences",
-    "emotes", "language", "crafting", "construction", "assembly", "circuits",
-    "particles", "explosions", "projectiles", "ammunition", "vehicles", "mecha",
-    "pods", "holodeck", "ruins", "awaymissions", "station", "areas", "signals",
-    "keybindings", "logging", "database", "storage", "containers", "paperwork",
-    "photography", "instruments", "games", "achievements", "religion", "library",
-    "bounties", "spawners", "ghost", "observer", "species", "bodyparts", "diseases",
-    "viruses", "shields", "fire", "cooking", "botany", "bots", "drones", "borg",
-    "ninja", "abductor", "blob", "swarmer", "slime", "alien", "animals", "pets",
-    "structures", "furniture", "doors", "windows", "lockers", "crates", "signs",
-    "decals", "lights", "cameras", "computers", "consoles", "modular_computers",
-    "programs", "stock_parts", "wiremod", "hacking", "wires", "codex", "quirks",
+    "mob",
+    "mobs",
+    "living",
+    "carbon",
+    "human",
+    "silicon",
+    "robot",
+    "simple_animal",
+    "hostile",
+    "friendly",
+    "machinery",
+    "pipes",
+    "gas_mixture",
+    "apc",
+    "smes",
+    "solars",
+    "turfs",
+    "floors",
+    "walls",
+    "objects",
+    "items",
+    "weapons",
+    "guns",
+    "energy",
+    "ballistic",
+    "melee",
+    "tools",
+    "devices",
+    "clothing",
+    "suits",
+    "masks",
+    "shoes",
+    "gloves",
+    "under",
+    "reagents",
+    "chemistry",
+    "recipes",
+    "food",
+    "drinks",
+    "hydroponics",
+    "seeds",
+    "plants",
+    "mining",
+    "ores",
+    "cargo",
+    "shuttle",
+    "supply",
+    "security",
+    "medical",
+    "surgery",
+    "organs",
+    "genetics",
+    "research",
+    "xenobiology",
+    "telecomms",
+    "radio",
+    "antagonists",
+    "traitor",
+    "changeling",
+    "cult",
+    "wizard",
+    "nukeop",
+    "revolution",
+    "verbs",
+    "permissions",
+    "job_types",
+    "economy",
+    "vending",
+    "random_events",
+    "spells",
+    "actions",
+    "components",
+    "elements",
+    "subsystems",
+    "processing",
+    "hud",
+    "screen_objects",
+    "ui",
+    "tgui",
+    "client",
+    "preferences",
+    "emotes",
+    "language",
+    "crafting",
+    "construction",
+    "assembly",
+    "circuits",
+    "particles",
+    "explosions",
+    "projectiles",
+    "ammunition",
+    "vehicles",
+    "mecha",
+    "pods",
+    "holodeck",
+    "ruins",
+    "awaymissions",
+    "station",
+    "areas",
+    "signals",
+    "keybindings",
+    "logging",
+    "database",
+    "storage",
+    "containers",
+    "paperwork",
+    "photography",
+    "instruments",
+    "games",
+    "achievements",
+    "religion",
+    "library",
+    "bounties",
+    "spawners",
+    "ghost",
+    "observer",
+    "species",
+    "bodyparts",
+    "diseases",
+    "viruses",
+    "shields",
+    "fire",
+    "cooking",
+    "botany",
+    "bots",
+    "drones",
+    "borg",
+    "ninja",
+    "abductor",
+    "blob",
+    "swarmer",
+    "slime",
+    "alien",
+    "animals",
+    "pets",
+    "structures",
+    "furniture",
+    "doors",
+    "windows",
+    "lockers",
+    "crates",
+    "signs",
+    "decals",
+    "lights",
+    "cameras",
+    "computers",
+    "consoles",
+    "modular_computers",
+    "programs",
+    "stock_parts",
+    "wiremod",
+    "hacking",
+    "wires",
+    "codex",
+    "quirks",
 };
 
 constexpr Words kFileNames[] = {
-    "procs", "defines", "life", "update_icons", "inventory", "say", "emote", "death",
-    "examine", "interactions", "topic", "ui", "attack", "attackby", "movement",
-    "helpers", "status_procs", "init", "setup", "verbs", "vars", "_module",
-    "overlays", "damage", "health", "hud", "click", "actions", "signals",
-    "subsystem", "controller", "datum", "item", "object", "machine", "computer",
-    "console", "effects", "sounds", "animations", "spawner", "recipes", "crafting",
-    "tools", "upgrades", "wires", "power", "process", "mapping", "logging", "admin",
-    "debug", "unit_test", "config", "stat_panel", "equipment", "abilities", "powers",
-    "spells", "traits", "components", "elements", "emag", "construction",
-    "deconstruction", "icons", "lighting", "containers", "storage", "food", "drinks",
-    "armor", "weapons", "projectile", "ammo", "gun", "melee", "throwing", "grab",
-    "pull", "buckle", "vehicle", "bodypart", "organ", "surgery_step", "disease",
-    "reagent_holder", "chem_reactions", "mob_helpers", "living_defense",
-    "carbon_defense", "human_defense", "shuttle_console", "cargo_pack", "vending",
-    "job", "outfit", "species", "language", "radio", "telecomms", "access", "area",
-    "turf", "atom", "movable", "global", "lists", "text", "math", "time", "sorting",
+    "procs",
+    "defines",
+    "life",
+    "update_icons",
+    "inventory",
+    "say",
+    "emote",
+    "death",
+    "examine",
+    "interactions",
+    "topic",
+    "ui",
+    "attack",
+    "attackby",
+    "movement",
+    "helpers",
+    "status_procs",
+    "init",
+    "setup",
+    "verbs",
+    "vars",
+    "_module",
+    "overlays",
+    "damage",
+    "health",
+    "hud",
+    "click",
+    "actions",
+    "signals",
+    "subsystem",
+    "controller",
+    "datum",
+    "item",
+    "object",
+    "machine",
+    "computer",
+    "console",
+    "effects",
+    "sounds",
+    "animations",
+    "spawner",
+    "recipes",
+    "crafting",
+    "tools",
+    "upgrades",
+    "wires",
+    "power",
+    "process",
+    "mapping",
+    "logging",
+    "admin",
+    "debug",
+    "unit_test",
+    "config",
+    "stat_panel",
+    "equipment",
+    "abilities",
+    "powers",
+    "spells",
+    "traits",
+    "components",
+    "elements",
+    "emag",
+    "construction",
+    "deconstruction",
+    "icons",
+    "lighting",
+    "containers",
+    "storage",
+    "food",
+    "drinks",
+    "armor",
+    "weapons",
+    "projectile",
+    "ammo",
+    "gun",
+    "melee",
+    "throwing",
+    "grab",
+    "pull",
+    "buckle",
+    "vehicle",
+    "bodypart",
+    "organ",
+    "surgery_step",
+    "disease",
+    "reagent_holder",
+    "chem_reactions",
+    "mob_helpers",
+    "living_defense",
+    "carbon_defense",
+    "human_defense",
+    "shuttle_console",
+    "cargo_pack",
+    "vending",
+    "job",
+    "outfit",
+    "species",
+    "language",
+    "radio",
+    "telecomms",
+    "access",
+    "area",
+    "turf",
+    "atom",
+    "movable",
+    "global",
+    "lists",
+    "text",
+    "math",
+    "time",
+    "sorting",
 };
 
 constexpr Words kBaseTypes[] = {
-    "/mob", "/mob/living", "/mob/living/carbon", "/mob/living/carbon/human",
-    "/mob/living/silicon", "/mob/living/simple_animal", "/obj", "/obj/item",
-    "/obj/item/clothing", "/obj/item/gun", "/obj/item/weapon", "/obj/item/stack",
-    "/obj/item/reagent_containers", "/obj/machinery", "/obj/machinery/computer",
-    "/obj/structure", "/obj/effect", "/turf", "/turf/open/floor", "/turf/closed/wall",
-    "/area", "/datum", "/datum/component", "/datum/element", "/datum/reagent",
-    "/datum/action", "/datum/controller/subsystem", "/datum/gas_mixture",
-    "/atom", "/atom/movable", "/client", "/datum/antagonist", "/datum/job",
+    "/mob",
+    "/mob/living",
+    "/mob/living/carbon",
+    "/mob/living/carbon/human",
+    "/mob/living/silicon",
+    "/mob/living/simple_animal",
+    "/obj",
+    "/obj/item",
+    "/obj/item/clothing",
+    "/obj/item/gun",
+    "/obj/item/weapon",
+    "/obj/item/stack",
+    "/obj/item/reagent_containers",
+    "/obj/machinery",
+    "/obj/machinery/computer",
+    "/obj/structure",
+    "/obj/effect",
+    "/turf",
+    "/turf/open/floor",
+    "/turf/closed/wall",
+    "/area",
+    "/datum",
+    "/datum/component",
+    "/datum/element",
+    "/datum/reagent",
+    "/datum/action",
+    "/datum/controller/subsystem",
+    "/datum/gas_mixture",
+    "/atom",
+    "/atom/movable",
+    "/client",
+    "/datum/antagonist",
+    "/datum/job",
 };
 
 constexpr Words kVerbs[] = {
-    "update", "handle", "process", "check", "get", "set", "apply", "remove", "add",
-    "try", "can", "on", "do", "toggle", "refresh", "spawn", "create", "destroy",
-    "reset", "calculate", "find", "show", "hide", "play", "start", "stop", "finish",
-    "attempt", "adjust", "equip", "drop", "throw", "heal", "damage", "notify", "log",
+    "update",  "handle",    "process", "check", "get",    "set",     "apply",  "remove", "add",
+    "try",     "can",       "on",      "do",    "toggle", "refresh", "spawn",  "create", "destroy",
+    "reset",   "calculate", "find",    "show",  "hide",   "play",    "start",  "stop",   "finish",
+    "attempt", "adjust",    "equip",   "drop",  "throw",  "heal",    "damage", "notify", "log",
 };
 
 constexpr Words kNouns[] = {
-    "icon", "overlays", "charge", "health", "damage", "target", "user", "item", "power",
-    "state", "status", "contents", "reagents", "temperature", "pressure", "oxygen",
-    "fire", "light", "sound", "message", "mode", "cooldown", "timer", "delay", "range",
-    "amount", "owner", "holder", "parent", "loc", "area", "turf", "mob", "client",
-    "ammo", "cell", "wires", "panel", "access", "id_card", "radio", "channel", "name",
-    "desc", "color", "alpha", "layer", "plane", "armor", "speed", "slowdown", "stamina",
-    "blood", "organ", "limb", "brain", "heart", "lungs", "eyes", "hands", "mood",
+    "icon",  "overlays", "charge",   "health",   "damage",   "target",      "user",     "item",
+    "power", "state",    "status",   "contents", "reagents", "temperature", "pressure", "oxygen",
+    "fire",  "light",    "sound",    "message",  "mode",     "cooldown",    "timer",    "delay",
+    "range", "amount",   "owner",    "holder",   "parent",   "loc",         "area",     "turf",
+    "mob",   "client",   "ammo",     "cell",     "wires",    "panel",       "access",   "id_card",
+    "radio", "channel",  "name",     "desc",     "color",    "alpha",       "layer",    "plane",
+    "armor", "speed",    "slowdown", "stamina",  "blood",    "organ",       "limb",     "brain",
+    "heart", "lungs",    "eyes",     "hands",    "mood",
 };
 
 constexpr Words kWords[] = {
-    "the", "a", "this", "that", "it", "you", "your", "is", "are", "was", "be", "not",
-    "can", "will", "should", "when", "if", "then", "with", "without", "from", "into",
-    "on", "off", "of", "to", "for", "all", "any", "each", "some", "no", "more", "less",
-    "station", "crew", "door", "airlock", "power", "cell", "charge", "beam", "laser",
-    "energy", "gun", "tool", "wrench", "crowbar", "screwdriver", "welder", "wire",
-    "panel", "console", "machine", "item", "hand", "arm", "leg", "head", "body",
-    "blood", "fire", "gas", "air", "pressure", "heat", "cold", "light", "dark",
-    "loud", "quiet", "small", "large", "broken", "working", "ready", "empty", "full",
-    "open", "closed", "locked", "unlocked", "hums", "beeps", "clicks", "sparks",
-    "flickers", "glows", "rattles", "starts", "stops", "breaks", "opens", "closes",
-    "here", "there", "now", "again", "already", "still", "only", "just", "too",
+    "the",         "a",        "this",    "that",    "it",      "you",     "your",     "is",
+    "are",         "was",      "be",      "not",     "can",     "will",    "should",   "when",
+    "if",          "then",     "with",    "without", "from",    "into",    "on",       "off",
+    "of",          "to",       "for",     "all",     "any",     "each",    "some",     "no",
+    "more",        "less",     "station", "crew",    "door",    "airlock", "power",    "cell",
+    "charge",      "beam",     "laser",   "energy",  "gun",     "tool",    "wrench",   "crowbar",
+    "screwdriver", "welder",   "wire",    "panel",   "console", "machine", "item",     "hand",
+    "arm",         "leg",      "head",    "body",    "blood",   "fire",    "gas",      "air",
+    "pressure",    "heat",     "cold",    "light",   "dark",    "loud",    "quiet",    "small",
+    "large",       "broken",   "working", "ready",   "empty",   "full",    "open",     "closed",
+    "locked",      "unlocked", "hums",    "beeps",   "clicks",  "sparks",  "flickers", "glows",
+    "rattles",     "starts",   "stops",   "breaks",  "opens",   "closes",  "here",     "there",
+    "now",         "again",    "already", "still",   "only",    "just",    "too",
 };
 
-constexpr Words kSpans[] = {"span_notice", "span_warning", "span_danger", "span_userdanger",
-                            "span_boldwarning", "span_info", "span_alert"};
+constexpr Words kSpans[] = {"span_notice",      "span_warning", "span_danger", "span_userdanger",
+                            "span_boldwarning", "span_info",    "span_alert"};
 
 constexpr Words kCalls[] = {
-    "update_appearance", "update_icon", "qdel", "playsound", "addtimer", "add_overlay",
-    "cut_overlays", "forceMove", "visible_message", "audible_message", "balloon_alert",
-    "log_game", "message_admins", "SEND_SIGNAL", "RegisterSignal", "UnregisterSignal",
-    "do_after", "get_turf", "locate", "pick", "prob", "rand", "clamp", "round", "max",
-    "min", "length", "istype", "isturf", "ismob", "isliving", "CHECK_TICK", "sleep",
-    "stack_trace", "LAZYADD", "LAZYREMOVE", "LAZYLEN", "START_PROCESSING",
-    "STOP_PROCESSING", "new_loc", "adjustBruteLoss", "adjustFireLoss", "apply_damage",
+    "update_appearance",
+    "update_icon",
+    "qdel",
+    "playsound",
+    "addtimer",
+    "add_overlay",
+    "cut_overlays",
+    "forceMove",
+    "visible_message",
+    "audible_message",
+    "balloon_alert",
+    "log_game",
+    "message_admins",
+    "SEND_SIGNAL",
+    "RegisterSignal",
+    "UnregisterSignal",
+    "do_after",
+    "get_turf",
+    "locate",
+    "pick",
+    "prob",
+    "rand",
+    "clamp",
+    "round",
+    "max",
+    "min",
+    "length",
+    "istype",
+    "isturf",
+    "ismob",
+    "isliving",
+    "CHECK_TICK",
+    "sleep",
+    "stack_trace",
+    "LAZYADD",
+    "LAZYREMOVE",
+    "LAZYLEN",
+    "START_PROCESSING",
+    "STOP_PROCESSING",
+    "new_loc",
+    "adjustBruteLoss",
+    "adjustFireLoss",
+    "apply_damage",
 };
 
 constexpr Words kValues[] = {
-    "TRUE", "FALSE", "null", "0", "1", "2", "5", "10", "20", "50", "100", "0.5", "1.5",
-    "src", "user", "usr", "loc", "world.time", "SECONDS", "MINUTES", "DEAD", "CONSCIOUS",
-    "UNCONSCIOUS", "BRUTE", "BURN", "TOX", "OXY", "NORTH", "SOUTH", "EAST", "WEST",
-    "COLOR_RED", "COLOR_BLUE", "LIGHT_COLOR_FIRE", "T20C", "ONE_ATMOSPHERE", "INFINITY",
+    "TRUE",        "FALSE",
+    "null",        "0",
+    "1",           "2",
+    "5",           "10",
+    "20",          "50",
+    "100",         "0.5",
+    "1.5",         "src",
+    "user",        "usr",
+    "loc",         "world.time",
+    "SECONDS",     "MINUTES",
+    "DEAD",        "CONSCIOUS",
+    "UNCONSCIOUS", "BRUTE",
+    "BURN",        "TOX",
+    "OXY",         "NORTH",
+    "SOUTH",       "EAST",
+    "WEST",        "COLOR_RED",
+    "COLOR_BLUE",  "LIGHT_COLOR_FIRE",
+    "T20C",        "ONE_ATMOSPHERE",
+    "INFINITY",
 };
 
-constexpr Words kVarPrefixes[] = {"", "", "", "max_", "last_", "base_", "current_", "next_", "old_", "new_"};
-constexpr Words kVarSuffixes[] = {"", "", "", "_cooldown", "_delay", "_amount", "_type", "_list", "_state", "_mod"};
-constexpr Words kVarTypes[] = {"", "", "", "list/", "obj/item/", "mob/living/", "datum/", "turf/", "atom/", "obj/machinery/"};
-constexpr Words kDefineWords[] = {"DEFAULT", "MAX", "MIN", "BASE", "TRAIT", "COMSIG", "FLAG",
+constexpr Words kVarPrefixes[] = {"",      "",         "",      "max_", "last_",
+                                  "base_", "current_", "next_", "old_", "new_"};
+constexpr Words kVarSuffixes[] = {"",        "",      "",      "_cooldown", "_delay",
+                                  "_amount", "_type", "_list", "_state",    "_mod"};
+constexpr Words kVarTypes[] = {
+    "", "", "", "list/", "obj/item/", "mob/living/", "datum/", "turf/", "atom/", "obj/machinery/"};
+constexpr Words kDefineWords[] = {"DEFAULT",  "MAX",   "MIN",  "BASE",  "TRAIT", "COMSIG", "FLAG",
                                   "COOLDOWN", "DELAY", "SLOT", "LAYER", "PLANE", "MODE"};
 
 // ---------------------------------------------------------------------------
 // The project's shape: folders, files and who includes whom.
 
 struct Folder {
-  std::string rel;        // path from OUTDIR with '/', no trailing separator
+  std::string rel;  // path from OUTDIR with '/', no trailing separator
   std::string name;
   int parent = -1;
-  int depth = 0;          // "code" is 1
+  int depth = 0;  // "code" is 1
   std::vector<int> subfolders;
   std::vector<int> files;  // file indices, first in name order once sorted
 };
 
 struct File {
   int folder = 0;
-  std::string name;          // file name with ".dm"
-  int parent = -1;           // including file, -1 for the root
-  std::string include_name;  // the name as written in the includer's line
-  std::uint64_t budget = 0;  // bytes to write, CR LF included
+  std::string name;           // file name with ".dm"
+  int parent = -1;            // including file, -1 for the root
+  std::string include_name;   // the name as written in the includer's line
+  std::uint64_t budget = 0;   // bytes to write, CR LF included
   std::vector<int> children;  // included files, in line order
 };
 
@@ -284,7 +597,7 @@ class Project {
   }
 
   std::vector<Folder> folders;
-  std::vector<File> files;     // in folder depth-first order
+  std::vector<File> files;  // in folder depth-first order
   std::vector<int> root_children;
 
   std::string RelPath(const File& file) const {
@@ -315,8 +628,8 @@ class Project {
     if (total >= 8) AddFolder(-1, "interface");
     // Shares of the folders at each depth below code/: a handful of areas,
     // then wider levels.
-    const std::size_t areas = std::min<std::size_t>(
-        std::max<std::size_t>(total / 20, 3), std::size(kAreaNames));
+    const std::size_t areas =
+        std::min<std::size_t>(std::max<std::size_t>(total / 20, 3), std::size(kAreaNames));
     while (folders.size() < total) {
       const std::size_t made = folders.size();
       int parent = 0;
@@ -342,9 +655,8 @@ class Project {
       for (int sub : folders[static_cast<std::size_t>(parent)].subfolders) {
         names.push_back(folders[static_cast<std::size_t>(sub)].name);
       }
-      const std::string name = depth == 2 && parent == 0
-                                   ? FreshName(rng_, kAreaNames, names, "")
-                                   : FreshName(rng_, kFolderNames, names, "");
+      const std::string name = depth == 2 && parent == 0 ? FreshName(rng_, kAreaNames, names, "")
+                                                         : FreshName(rng_, kFolderNames, names, "");
       AddFolder(parent, name);
     }
   }
@@ -399,7 +711,8 @@ class Project {
   void SortTree() {
     for (Folder& folder : folders) {
       std::sort(folder.subfolders.begin(), folder.subfolders.end(), [&](int a, int b) {
-        return folders[static_cast<std::size_t>(a)].name < folders[static_cast<std::size_t>(b)].name;
+        return folders[static_cast<std::size_t>(a)].name <
+               folders[static_cast<std::size_t>(b)].name;
       });
       folder.files.clear();
     }
@@ -509,7 +822,7 @@ class Project {
 struct Counts {
   std::uint64_t disk_bytes = 0;
   std::uint64_t disk_lines = 0;
-  std::uint64_t out_lines = 0;       // lines that reach the flattened text
+  std::uint64_t out_lines = 0;        // lines that reach the flattened text
   std::uint64_t out_stats_bytes = 0;  // their lengths plus 2 each (--stats)
   std::uint64_t out_lf_bytes = 0;     // their lengths plus 1 each (stdout)
   std::uint64_t files = 0;
@@ -525,7 +838,8 @@ class Writer {
 
   void Open(const fs::path& path) {
     file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+    if (!file_)
+      throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
     file_bytes_ = 0;
     ++counts_.files;
   }
@@ -561,7 +875,8 @@ class Writer {
   static constexpr std::size_t kCapacity = 1 << 18;
 
   void Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
       throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
     }
     buffer_.clear();
@@ -638,7 +953,8 @@ class CodeWriter {
       if (i) text.push_back(' ');
       text.append(rng_.Pick(kWords));
     }
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+      text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
   }
 
@@ -926,7 +1242,9 @@ void WriteRoot(const Project& project, const fs::path& path, Writer& out) {
   for (const std::string& line : RootHead()) out.Line(line);
   std::string line;
   for (int index : project.root_children) {
-    line.assign("#include \"").append(project.files[static_cast<std::size_t>(index)].include_name).append("\"");
+    line.assign("#include \"")
+        .append(project.files[static_cast<std::size_t>(index)].include_name)
+        .append("\"");
     out.Line(line, true);
   }
   for (std::string_view map : kMaps) {
@@ -953,7 +1271,8 @@ void AssignBudgets(Project& project, std::uint64_t total, Rng& rng) {
     sum += w;
   }
   for (std::size_t i = 0; i < weights.size(); ++i) {
-    project.files[i].budget = static_cast<std::uint64_t>(static_cast<double>(total) * weights[i] / sum);
+    project.files[i].budget =
+        static_cast<std::uint64_t>(static_cast<double>(total) * weights[i] / sum);
   }
 }
 
@@ -996,7 +1315,8 @@ int Generate(const Options& options) {
   std::FILE* order = nullptr;
   if (!options.order.empty()) {
     order = std::fopen(options.order.c_str(), "wb");
-    if (!order) throw std::runtime_error("cannot create " + options.order + ": " + std::strerror(errno));
+    if (!order)
+      throw std::runtime_error("cannot create " + options.order + ": " + std::strerror(errno));
   }
   auto list = [&](const fs::path& path) {
     if (!order) return;
@@ -1039,7 +1359,9 @@ int Generate(const Options& options) {
     const fs::path path = outdir / "maps" / (std::string(map) + ".dmp");
     Writer map_out(map_counts);
     map_out.Open(path);
-    map_out.Line("//MAP CONVERTED BY dmm2tgm.py THIS HEADER COMMENT PREVENTS RECONVERSION, DO NOT REMOVE", true);
+    map_out.Line(
+        "//MAP CONVERTED BY dmm2tgm.py THIS HEADER COMMENT PREVENTS RECONVERSION, DO NOT REMOVE",
+        true);
     map_out.Line("\"aa\" = (/turf/open/space,/area/space)", true);
     map_out.Close(path);
   }
@@ -1095,7 +1417,8 @@ int main(int argc, char** argv) {
         return UsageError("--megabytes wants a number above 0");
       }
     } else if (arg == "--seed") {
-      if (!take() || !ParseNumber(value, options.seed)) return UsageError("--seed wants a whole number");
+      if (!take() || !ParseNumber(value, options.seed))
+        return UsageError("--seed wants a whole number");
     } else if (arg == "--order") {
       if (!take() || value.empty()) return UsageError("--order wants a file name");
       options.order = value;

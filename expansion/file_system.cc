@@ -3,8 +3,7 @@
 namespace velkaro {
 namespace {
 
-FileError Describe(std::string_view what, std::string_view full_path,
-                   std::string_view reason) {
+FileError Describe(std::string_view what, std::string_view full_path, std::string_view reason) {
   std::string text(what);
   text.append(" \"").append(full_path).append("\". ").append(reason);
   return FileError(text);

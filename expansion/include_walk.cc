@@ -49,8 +49,7 @@ class Walk {
       if (IsPassedOver(name)) continue;
       targets_.files.Append(name);
       const std::string folder_down = ExtractFolder(top.found, targets_.messages);
-      const std::string path_down =
-          ExtractFolder(top.found, targets_.messages).append(name);
+      const std::string path_down = ExtractFolder(top.found, targets_.messages).append(name);
       Enter(path_down, folder_down);
     }
   }
@@ -89,8 +88,8 @@ class Walk {
 
 }  // namespace
 
-void ExpandCodeFile(std::string_view path, std::string_view folder,
-                    const WalkTargets& targets, FileSystem& fs) {
+void ExpandCodeFile(std::string_view path, std::string_view folder, const WalkTargets& targets,
+                    FileSystem& fs) {
   Walk(targets, fs).Run(path, folder);
 }
 

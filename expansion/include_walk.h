@@ -22,8 +22,8 @@ class IncludeCycleError : public std::runtime_error {
 // found, opened or read, and IncludeCycleError; what was added stays. Any
 // exception, a target's own included, leaves the walk with every file
 // released.
-void ExpandCodeFile(std::string_view path, std::string_view folder,
-                    const WalkTargets& targets, FileSystem& fs);
+void ExpandCodeFile(std::string_view path, std::string_view folder, const WalkTargets& targets,
+                    FileSystem& fs);
 
 // The whole run: empties the code view, then walks every entry the file list
 // holds now, in order, each with its own folder.

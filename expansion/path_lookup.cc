@@ -11,8 +11,7 @@ std::string ExtractFolder(std::string_view path, MessageSink& messages) {
   return std::string(path.substr(0, last + 1));
 }
 
-std::optional<std::string> LocateFile(std::string_view path,
-                                      std::string_view folder,
+std::optional<std::string> LocateFile(std::string_view path, std::string_view folder,
                                       MessageSink& messages, FileSystem& fs) {
   std::string current(folder);
   std::string joined;

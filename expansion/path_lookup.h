@@ -26,8 +26,7 @@ std::string ExtractFolder(std::string_view path, MessageSink& messages);
 // the path, then the same two with each ancestor of the folder in turn. Gives
 // the first existing file's path text, or nothing once the climb has passed
 // the top folder (by then kPathErrorMessage has been shown).
-std::optional<std::string> LocateFile(std::string_view path,
-                                      std::string_view folder,
+std::optional<std::string> LocateFile(std::string_view path, std::string_view folder,
                                       MessageSink& messages, FileSystem& fs);
 
 }  // namespace velkaro

@@ -116,8 +116,8 @@ FileContent PosixFileSystem::ReadFile(std::string_view path) {
   content.bytes.reset(new (std::nothrow) char[expected == 0 ? 1 : expected]);
   if (!content.bytes) throw CannotRead(FullPath(path), "Not enough memory to read the file");
   while (content.size < expected) {
-    const ssize_t got = ::read(file.get(), content.bytes.get() + content.size,
-                               expected - content.size);
+    const ssize_t got =
+        ::read(file.get(), content.bytes.get() + content.size, expected - content.size);
     if (got < 0) {
       error = errno;
       if (error == EINTR) continue;

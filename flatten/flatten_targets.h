@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flatten/output_stream.h"
 #include "expansion/walk_targets.h"
+#include "flatten/output_stream.h"
 
 namespace velkaro {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "flatten/flatten_targets.h"
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
+#include "flatten/flatten_targets.h"
 
 namespace velkaro {
 
@@ -68,8 +68,8 @@ int Flatten(const Options& options) {
     return exit_status;
   }
   if (options.stats) {
-    std::fprintf(stderr, "Line Count: %zu\nTotal Bytes: %zu\nTotal Files: %zu\n",
-                 status.lines, status.bytes, status.files);
+    std::fprintf(stderr, "Line Count: %zu\nTotal Bytes: %zu\nTotal Files: %zu\n", status.lines,
+                 status.bytes, status.files);
   }
   return exit_status;
 }

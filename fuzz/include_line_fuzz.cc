@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "expansion/include_line.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A line written around a name gives that name back.
   const std::string name = WithoutQuotes(extra);
-  const std::string built = WithoutQuotes(line.substr(0, at)) + std::string(kIncludeMarker) +
-                            name + "\"" + line.substr(at);
+  const std::string built = WithoutQuotes(line.substr(0, at)) + std::string(kIncludeMarker) + name +
+                            "\"" + line.substr(at);
   FUZZ_CHECK(IsIncludeLine(built));
   FUZZ_CHECK(IncludedName(built) == name);
 

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/fault/fault_support.h"
-#include "flatten/flatten_targets.h"
-#include "fuzz/fuzz_check.h"
 #include "expansion/include_line.h"
 #include "expansion/include_walk.h"
 #include "expansion/path_lookup.h"
 #include "expansion/posix_file_system.h"
+#include "flatten/flatten_targets.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/fault/fault_support.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "expansion/line_cutter.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 

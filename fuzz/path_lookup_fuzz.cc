@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/fault/fault_support.h"
-#include "fuzz/fuzz_check.h"
 #include "expansion/path_lookup.h"
 #include "expansion/posix_file_system.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/fault/fault_support.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -53,8 +53,8 @@ struct Fixture {
 
   Fixture() {
     const std::string at = std::string(kFixture) + "/";
-    for (const char* file : {"a.dm", "sub/World.dm", "sub/deep/c.dm", "Dup.dm", "dup.DM",
-                             "folder.dm/a.dm"}) {
+    for (const char* file :
+         {"a.dm", "sub/World.dm", "sub/deep/c.dm", "Dup.dm", "dup.DM", "folder.dm/a.dm"}) {
       tree.Write(at + file, file);
       contents.emplace_back(file);
     }
@@ -74,10 +74,10 @@ Fixture* fixture = nullptr;
 // path; texts that start with a separator are put under the fixture's root.
 std::pair<std::string, std::string> Decode(std::string_view bytes) {
   static const std::vector<std::string> tokens = {
-      "/",       "\\",      ".",       "..",      "a.dm",    "A.DM",        "sub",
-      "SUB",     "World.dm", "world.DM", "deep",   "C.dm",    "Dup.dm",      "DUP.dm",
-      "pipe.dm", "zero.dm", "folder.dm", "link.dm", "up.dm",  "dangling.dm", "loop.dm",
-      "top",     "x",       fixture->root, ""};
+      "/",       "\\",       ".",           "..",      "a.dm",  "A.DM",        "sub",
+      "SUB",     "World.dm", "world.DM",    "deep",    "C.dm",  "Dup.dm",      "DUP.dm",
+      "pipe.dm", "zero.dm",  "folder.dm",   "link.dm", "up.dm", "dangling.dm", "loop.dm",
+      "top",     "x",        fixture->root, ""};
   const std::size_t split = tokens.size();
   std::string texts[2];
   int text = 0;

@@ -35,7 +35,9 @@ class IncludeWalkTest : public ::testing::Test {
     }
   }
 
-  std::string Path(std::string_view relative) const { return tree_.Folder() + std::string(relative); }
+  std::string Path(std::string_view relative) const {
+    return tree_.Folder() + std::string(relative);
+  }
 
   TempTree tree_;
   Recorder recorder_;
@@ -50,8 +52,8 @@ TEST_F(IncludeWalkTest, WorkedRun) {
 
   Run({Path("proj\\main")});
 
-  EXPECT_EQ(recorder_.progress, (std::vector<Counts>{
-                                    {1, 10, 1}, {2, 23, 2}, {3, 25, 2}, {3, 25, 2}, {4, 39, 2}}));
+  EXPECT_EQ(recorder_.progress,
+            (std::vector<Counts>{{1, 10, 1}, {2, 23, 2}, {3, 25, 2}, {3, 25, 2}, {4, 39, 2}}));
   EXPECT_EQ(recorder_.code.lines, (Lines{"// start", "hello world", "", "#define LAST"}));
   EXPECT_EQ(recorder_.files.entries, (Lines{Path("proj\\main"), "code\\world"}));
   EXPECT_TRUE(recorder_.messages.shown.empty());
@@ -112,8 +114,9 @@ TEST_F(IncludeWalkTest, NamesWithoutSeparatorsShowThePathError) {
 
 TEST_F(IncludeWalkTest, MissingFileEndsTheRunAndKeepsWhatWasAdded) {
   tree_.Write("proj/main.dme", "before\n#include \"code\\gone.dm\"\nafter\n");
-  RunExpecting<FileError>({Path("proj/main.dme")}, "Cannot open file \"" + Path("proj/code\\gone.dm") +
-                                                       "\". No such file or directory");
+  RunExpecting<FileError>(
+      {Path("proj/main.dme")},
+      "Cannot open file \"" + Path("proj/code\\gone.dm") + "\". No such file or directory");
   EXPECT_EQ(recorder_.code.lines, (Lines{"before"}));
   EXPECT_EQ(recorder_.files.entries, (Lines{Path("proj/main.dme"), "code\\gone.dm"}));
   EXPECT_EQ(recorder_.progress, (std::vector<Counts>{{1, 8, 1}}));
@@ -135,9 +138,9 @@ TEST_F(IncludeWalkTest, CycleEndsTheRunNamingTheChain) {
   tree_.Write("main.dme", "m\n#include \"a.dm\"\n");
   tree_.Write("a.dm", "a\n#include \"sub\\b.dm\"\n");
   tree_.Write("sub/b.dm", "b\n#include \"../A.DM\"\n");
-  RunExpecting<IncludeCycleError>(
-      {Path("main.dme")}, "Include cycle: \"" + Path("a.dm") + "\" -> \"" + Path("sub\\b.dm") +
-                              "\" -> \"" + Path("sub\\../A.DM") + "\"");
+  RunExpecting<IncludeCycleError>({Path("main.dme")}, "Include cycle: \"" + Path("a.dm") +
+                                                          "\" -> \"" + Path("sub\\b.dm") +
+                                                          "\" -> \"" + Path("sub\\../A.DM") + "\"");
   EXPECT_EQ(recorder_.code.lines, (Lines{"m", "a", "b"}));
   EXPECT_EQ(recorder_.files.entries, (Lines{Path("main.dme"), "a.dm", "sub\\b.dm", "../A.DM"}));
 }

@@ -36,7 +36,11 @@ TEST(LineCutter, CutsAtEveryKindOfLineEnd) {
       {"\r\n\n", {"", ""}},
       {"\r", {""}},
       {"  indented\t \r\n", {"  indented\t "}},
-      {"\xEF\xBB\xBF" "first\nsecond", {"\xEF\xBB\xBF" "first", "second"}},
+      {"\xEF\xBB\xBF"
+       "first\nsecond",
+       {"\xEF\xBB\xBF"
+        "first",
+        "second"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Cut(c.content), c.lines) << c.content;
 }

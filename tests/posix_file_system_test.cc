@@ -1,10 +1,9 @@
 #include "expansion/posix_file_system.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +27,9 @@ class PosixFileSystemTest : public ::testing::Test {
     std::filesystem::create_symlink("/dev/null", tree_.root() / "code/device.dm");
   }
 
-  std::string Path(std::string_view relative) const { return tree_.Folder() + std::string(relative); }
+  std::string Path(std::string_view relative) const {
+    return tree_.Folder() + std::string(relative);
+  }
 
   TempTree tree_;
   PosixFileSystem fs_;
@@ -39,18 +40,12 @@ TEST_F(PosixFileSystemTest, OnlyRegularFilesExist) {
     const char* path;
     bool exists;
   } cases[] = {
-      {"code/world.dm", true},
-      {"code\\mobs\\human.dm", true},
-      {"code/mobs\\human.dm", true},
-      {"CODE\\Mobs\\Human.DM", true},
-      {"code/link.dm", true},
-      {"code/empty", false},
-      {"code/pipe", false},
-      {"code/device.dm", false},
-      {"code/world.dm/", false},
-      {"code/world.dm\\", false},
-      {"code/missing.dm", false},
-      {"code/world.dm/inside", false},
+      {"code/world.dm", true},       {"code\\mobs\\human.dm", true},
+      {"code/mobs\\human.dm", true}, {"CODE\\Mobs\\Human.DM", true},
+      {"code/link.dm", true},        {"code/empty", false},
+      {"code/pipe", false},          {"code/device.dm", false},
+      {"code/world.dm/", false},     {"code/world.dm\\", false},
+      {"code/missing.dm", false},    {"code/world.dm/inside", false},
   };
   for (const auto& c : cases) EXPECT_EQ(fs_.IsFile(Path(c.path)), c.exists) << c.path;
 }

@@ -21,7 +21,10 @@ struct Counts {
 
 class RecordingCodeView : public CodeView {
  public:
-  void Clear() override { lines.clear(); bytes_ = 0; }
+  void Clear() override {
+    lines.clear();
+    bytes_ = 0;
+  }
   void Append(std::string_view line) override {
     lines.emplace_back(line);
     bytes_ += line.size() + 2;

@@ -20,10 +20,10 @@ Span Anchor(Span designed, bool near, bool far, int growth) {
 }  // namespace
 
 QRect AnchoredGeometry(const QRect& designed, Anchors anchors, QSize growth) {
-  const Span x = Anchor({designed.x(), designed.width()}, anchors.left, anchors.right,
-                        growth.width());
-  const Span y = Anchor({designed.y(), designed.height()}, anchors.top, anchors.bottom,
-                        growth.height());
+  const Span x =
+      Anchor({designed.x(), designed.width()}, anchors.left, anchors.right, growth.width());
+  const Span y =
+      Anchor({designed.y(), designed.height()}, anchors.top, anchors.bottom, growth.height());
   return {x.start, y.start, x.extent, y.extent};
 }
 

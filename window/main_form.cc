@@ -10,9 +10,9 @@
 #include <limits>
 #include <memory>
 
-#include "window/frame_repaint.h"
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
+#include "window/frame_repaint.h"
 #include "window/list_box_file_list.h"
 #include "window/open_file_dialog.h"
 #include "window/panel_status_bar.h"
@@ -39,7 +39,8 @@ class CountText {
  public:
   CountText(std::string_view prefix, std::size_t count) {
     prefix.copy(text_.data(), prefix.size());
-    const auto end = std::to_chars(text_.data() + prefix.size(), text_.data() + text_.size(), count);
+    const auto end =
+        std::to_chars(text_.data() + prefix.size(), text_.data() + text_.size(), count);
     size_ = static_cast<std::size_t>(end.ptr - text_.data());
   }
   operator std::string_view() const { return {text_.data(), size_}; }

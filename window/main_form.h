@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
+#include "expansion/walk_targets.h"
 #include "window/anchoring.h"
 #include "window/error_report.h"
-#include "expansion/walk_targets.h"
 
 class QLineEdit;
 class QPushButton;

@@ -5,8 +5,8 @@
 #include <QString>
 #include <string_view>
 
-#include "window/error_report.h"
 #include "expansion/walk_targets.h"
+#include "window/error_report.h"
 
 namespace velkaro {
 

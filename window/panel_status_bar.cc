@@ -1,9 +1,10 @@
 #include "window/panel_status_bar.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QPainter>
 #include <QSizeGrip>
-#include <qdrawutil.h>
 
 namespace velkaro {
 namespace {
@@ -62,8 +63,7 @@ void PanelStatusBar::paintEvent(QPaintEvent*) {
 
 void PanelStatusBar::resizeEvent(QResizeEvent*) {
   const QSize grip = grip_->sizeHint();
-  grip_->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(),
-                     grip.height());
+  grip_->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(), grip.height());
 }
 
 }  // namespace velkaro

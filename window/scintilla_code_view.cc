@@ -101,7 +101,8 @@ bool ScintillaCodeView::focusNextPrevChild(bool next) {
 
 void ScintillaCodeView::NewDocument() {
   // A document without style bytes holds the text alone.
-  const long document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
+  const long document =
+      SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
   SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(document));
   // The editor holds its own reference now.
   SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(document));

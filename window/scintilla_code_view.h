@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Qsci/qsciscintillabase.h>
+
 #include <string>
 
 #include "expansion/walk_targets.h"

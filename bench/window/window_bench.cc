@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
   std::printf("repaints:       %d (%.1f a second)\n", timer.repaints, timer.repaints / seconds);
   std::printf("longest gap:    %.1f ms\n", Milliseconds(timer.longest_gap));
   for (std::size_t panel = 0; panel < 3; ++panel) {
-    std::printf("panel %zu:        %s\n", panel + 1, form.StatusBar->PanelText(panel).toUtf8().constData());
+    std::printf("panel %zu:        %s\n", panel + 1,
+                form.StatusBar->PanelText(panel).toUtf8().constData());
   }
   std::printf("text:           %.1f MB\n", text_megabytes);
   std::printf("peak memory:    %.1f MB (%.1f MB before the run), %.2f x the text\n", peak,

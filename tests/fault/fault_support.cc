@@ -28,7 +28,8 @@ std::filesystem::path Prepare(const testing::TempTree& tree, std::string_view re
 
 std::size_t OpenDescriptorCount() {
   const std::unique_ptr<DIR, DirCloser> dir(::opendir("/proc/self/fd"));
-  if (!dir) throw std::runtime_error(std::string("cannot list open descriptors: ") + std::strerror(errno));
+  if (!dir)
+    throw std::runtime_error(std::string("cannot list open descriptors: ") + std::strerror(errno));
   std::size_t count = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
     if (entry->d_name[0] != '.') ++count;

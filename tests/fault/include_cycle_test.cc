@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "tests/fault/fault_support.h"
 #include "expansion/posix_file_system.h"
+#include "tests/fault/fault_support.h"
 
 namespace velkaro::fault {
 namespace {
@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Closings, IncludeCycleTest, ::testing::ValuesIn(kClosin
 // The chain in the message starts at the file met twice, not at the root.
 TEST(IncludeCycleChainTest, NamesOnlyTheFilesOnTheCycle) {
   testing::TempTree tree;
-  const std::string root =
-      tree.Write("main.dm", "main 1\n#include \"lib\\x.dm\"\nmain 2\n");
+  const std::string root = tree.Write("main.dm", "main 1\n#include \"lib\\x.dm\"\nmain 2\n");
   tree.Write("lib/x.dm", "x 1\n#include \"y.dm\"\n");
   tree.Write("lib/y.dm", "y 1\n#include \"Z.dm\"\n");
   tree.Write("lib/z.dm", "z 1\n#include \"X.dm\"\n");
@@ -76,8 +75,8 @@ TEST(IncludeCycleChainTest, NamesOnlyTheFilesOnTheCycle) {
 
   const std::string lib = tree.Folder() + "lib\\";
   EXPECT_EQ(outcome.end, Outcome::End::kIncludeCycle);
-  EXPECT_EQ(outcome.error, "Include cycle: \"" + lib + "x.dm\" -> \"" + lib + "y.dm\" -> \"" +
-                               lib + "Z.dm\" -> \"" + lib + "X.dm\"");
+  EXPECT_EQ(outcome.error, "Include cycle: \"" + lib + "x.dm\" -> \"" + lib + "y.dm\" -> \"" + lib +
+                               "Z.dm\" -> \"" + lib + "X.dm\"");
   EXPECT_EQ(outcome.recorder.code.lines, (Lines{"main 1", "x 1", "y 1", "z 1"}));
   EXPECT_EQ(outcome.recorder.files.entries, (Lines{root, "lib\\x.dm", "y.dm", "Z.dm", "X.dm"}));
   EXPECT_EQ(outcome.open_fds_after, outcome.open_fds_before);

@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
-#include "tests/fault/fault_support.h"
 #include "expansion/posix_file_system.h"
+#include "tests/fault/fault_support.h"
 
 namespace velkaro::fault {
 namespace {
@@ -67,8 +67,8 @@ class LockHolder {
 
  private:
   // Runs in the child only; never returns.
-  [[noreturn]] static void HoldLock(const std::string& path, int command, short type,
-                                    int ready, int release) {
+  [[noreturn]] static void HoldLock(const std::string& path, int command, short type, int ready,
+                                    int release) {
     const int fd = ::open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
     struct flock lock {};
     lock.l_type = type;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fault/fault_support.h"
 #include "expansion/posix_file_system.h"
+#include "tests/fault/fault_support.h"
 
 namespace velkaro::fault {
 namespace {

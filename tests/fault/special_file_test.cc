@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "tests/fault/fault_support.h"
 #include "expansion/path_lookup.h"
 #include "expansion/posix_file_system.h"
+#include "tests/fault/fault_support.h"
 
 namespace velkaro::fault {
 namespace {

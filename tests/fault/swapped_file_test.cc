@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "tests/fault/fault_support.h"
 #include "expansion/posix_file_system.h"
+#include "tests/fault/fault_support.h"
 
 namespace velkaro::fault {
 namespace {

@@ -1,28 +1,29 @@
 // The main window driven as a user drives it: typing, clicking, resizing.
 
+#include "window/main_form.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
-#include "window/list_box_file_list.h"
-#include "window/main_form.h"
-#include "window/panel_status_bar.h"
 #include "expansion/path_lookup.h"
-#include "window/scintilla_code_view.h"
 #include "tests/window/window_test_support.h"
+#include "window/list_box_file_list.h"
+#include "window/panel_status_bar.h"
+#include "window/scintilla_code_view.h"
 
 namespace velkaro {
 namespace {
 
-using testing::TempTree;
 using testing::StoredText;
+using testing::TempTree;
 
 constexpr std::string_view kWorldInclude = "code\\world";
 
@@ -47,7 +48,8 @@ class WriteLock {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (fd_ < 0 || ::fcntl(fd_, F_OFD_SETLK, &lock) != 0) throw std::runtime_error("cannot lock " + path);
+    if (fd_ < 0 || ::fcntl(fd_, F_OFD_SETLK, &lock) != 0)
+      throw std::runtime_error("cannot lock " + path);
   }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
@@ -95,8 +97,8 @@ class MainFormTest : public QObject {
   // Tab walks the controls in the designed order, the memo included: it
   // moves the focus on instead of inserting a tab.
   void TabOrder() {
-    const QList<QWidget*> order{form_->FileList, form_->FilenameEdit, form_->Button1,
-                                form_->AddFileButton, form_->GoButton, form_->ExitButton,
+    const QList<QWidget*> order{form_->FileList,      form_->FilenameEdit, form_->Button1,
+                                form_->AddFileButton, form_->GoButton,     form_->ExitButton,
                                 form_->CodeMemo};
     for (QWidget* next : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -223,8 +225,8 @@ class MainFormTest : public QObject {
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
 
     const std::string full_path = tree.Folder() + std::string(kWorldInclude);
-    QCOMPARE(errors_->reported,
-             Texts({"Cannot open file \"" + full_path + "\". The file is locked by another process"}));
+    QCOMPARE(errors_->reported, Texts({"Cannot open file \"" + full_path +
+                                       "\". The file is locked by another process"}));
     QCOMPARE(StoredText(*form_->CodeMemo), "// start\r\n");
     QCOMPARE(Entries(), Texts({root, std::string(kWorldInclude)}));
     QCOMPARE(Panels(), Texts({"Line Count: 1", "Total Bytes: 10", "Total Files: 1"}));
@@ -251,17 +253,20 @@ class MainFormTest : public QObject {
     QTest::addColumn<QList<QRect>>("expected");
     // Memo, list, name box, "...", Add File, Begin, Exit, status bar.
     QTest::newRow("as designed") << QSize(863, 591)
-        << QList<QRect>{{8, 8, 465, 561}, {480, 8, 370, 497}, {480, 511, 282, 21},
-                        {769, 513, 17, 17}, {793, 509, 65, 25}, {481, 545, 75, 25},
-                        {785, 545, 75, 25}, {0, 572, 863, 19}};
+                                 << QList<QRect>{{8, 8, 465, 561},    {480, 8, 370, 497},
+                                                 {480, 511, 282, 21}, {769, 513, 17, 17},
+                                                 {793, 509, 65, 25},  {481, 545, 75, 25},
+                                                 {785, 545, 75, 25},  {0, 572, 863, 19}};
     QTest::newRow("larger") << QSize(1063, 691)
-        << QList<QRect>{{8, 8, 665, 661}, {680, 8, 370, 597}, {680, 611, 282, 21},
-                        {969, 613, 17, 17}, {993, 609, 65, 25}, {681, 645, 75, 25},
-                        {985, 645, 75, 25}, {0, 672, 1063, 19}};
+                            << QList<QRect>{{8, 8, 665, 661},    {680, 8, 370, 597},
+                                            {680, 611, 282, 21}, {969, 613, 17, 17},
+                                            {993, 609, 65, 25},  {681, 645, 75, 25},
+                                            {985, 645, 75, 25},  {0, 672, 1063, 19}};
     QTest::newRow("smaller") << QSize(763, 541)
-        << QList<QRect>{{8, 8, 365, 511}, {380, 8, 370, 447}, {380, 461, 282, 21},
-                        {669, 463, 17, 17}, {693, 459, 65, 25}, {381, 495, 75, 25},
-                        {685, 495, 75, 25}, {0, 522, 763, 19}};
+                             << QList<QRect>{{8, 8, 365, 511},    {380, 8, 370, 447},
+                                             {380, 461, 282, 21}, {669, 463, 17, 17},
+                                             {693, 459, 65, 25},  {381, 495, 75, 25},
+                                             {685, 495, 75, 25},  {0, 522, 763, 19}};
   }
 
   void Layout() {
@@ -269,8 +274,8 @@ class MainFormTest : public QObject {
     QFETCH(QList<QRect>, expected);
     form_->resize(client);
     QTRY_COMPARE(form_->size(), client);
-    const QList<QWidget*> controls{form_->CodeMemo, form_->FileList, form_->FilenameEdit,
-                                   form_->Button1, form_->AddFileButton, form_->GoButton,
+    const QList<QWidget*> controls{form_->CodeMemo,   form_->FileList,      form_->FilenameEdit,
+                                   form_->Button1,    form_->AddFileButton, form_->GoButton,
                                    form_->ExitButton, form_->StatusBar};
     for (qsizetype i = 0; i < controls.size(); ++i) QCOMPARE(controls[i]->geometry(), expected[i]);
     // The last panel reaches to the right end of the bar.
@@ -347,11 +352,13 @@ class MainFormTest : public QObject {
    private:
     bool MemoUpToDate() const {
       const ScintillaCodeView& memo = *form_.CodeMemo;
-      const auto length = static_cast<std::size_t>(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+      const auto length =
+          static_cast<std::size_t>(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
       return length == memo.ByteCount() &&
              form_.StatusBar->PanelText(0) == "Line Count: " + QString::number(memo.LineCount()) &&
              form_.StatusBar->PanelText(1) == "Total Bytes: " + QString::number(length) &&
-             form_.StatusBar->PanelText(2) == "Total Files: " + QString::number(form_.FileList->count()) &&
+             form_.StatusBar->PanelText(2) ==
+                 "Total Files: " + QString::number(form_.FileList->count()) &&
              memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == static_cast<long>(length);
     }
     // The list scrolls by whole entries of 13 pixels.
@@ -381,13 +388,15 @@ class MainFormTest : public QObject {
 
   Texts Panels() const {
     Texts texts;
-    for (std::size_t i = 0; i < 3; ++i) texts.push_back(form_->StatusBar->PanelText(i).toStdString());
+    for (std::size_t i = 0; i < 3; ++i)
+      texts.push_back(form_->StatusBar->PanelText(i).toStdString());
     return texts;
   }
 
   Texts Entries() const {
     Texts entries;
-    for (std::size_t i = 0; i < form_->FileList->Count(); ++i) entries.push_back(form_->FileList->At(i));
+    for (std::size_t i = 0; i < form_->FileList->Count(); ++i)
+      entries.push_back(form_->FileList->At(i));
     return entries;
   }
 

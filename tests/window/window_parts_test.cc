@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/window/window_test_support.h"
 #include "window/anchoring.h"
 #include "window/application_title.h"
 #include "window/frame_repaint.h"
 #include "window/list_box_file_list.h"
 #include "window/modal_boxes.h"
 #include "window/scintilla_code_view.h"
-#include "tests/window/window_test_support.h"
 
 Q_DECLARE_METATYPE(velkaro::Anchors)
 
@@ -97,7 +97,8 @@ class WindowPartsTest : public QObject {
     view.Clear();
     std::string expected;
     for (int i = 0; i < 200000; ++i) {
-      const std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
+      const std::string line =
+          std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
       view.Append(line);
       expected += line + "\r\n";
     }
@@ -162,10 +163,13 @@ class WindowPartsTest : public QObject {
     int updates = 0;
     bool painted_after_update = true;
     {
-      FrameRepaint frames(window, [&] {
-        painted_after_update = painted_after_update && counter.paints == updates;
-        ++updates;
-      }, std::chrono::hours(1));
+      FrameRepaint frames(
+          window,
+          [&] {
+            painted_after_update = painted_after_update && counter.paints == updates;
+            ++updates;
+          },
+          std::chrono::hours(1));
       for (int i = 0; i < 1000; ++i) frames.Step();
       QCOMPARE(updates, 0);
       QCOMPARE(counter.paints, 0);
@@ -176,7 +180,8 @@ class WindowPartsTest : public QObject {
 
     bool caught = false;
     try {
-      FrameRepaint frames(window, [] { throw std::bad_alloc(); }, std::chrono::milliseconds(0));
+      FrameRepaint frames(
+          window, [] { throw std::bad_alloc(); }, std::chrono::milliseconds(0));
       for (int i = 0; i < 100; ++i) frames.Step();
     } catch (const std::bad_alloc&) {
       caught = true;
@@ -185,7 +190,8 @@ class WindowPartsTest : public QObject {
     QCOMPARE(counter.paints, 1);
 
     {
-      FrameRepaint frames(window, [&] { ++updates; }, std::chrono::milliseconds(0));
+      FrameRepaint frames(
+          window, [&] { ++updates; }, std::chrono::milliseconds(0));
       for (int i = 0; i < 100; ++i) frames.Step();
       QVERIFY(updates > 2);
       QCOMPARE(counter.paints, updates);
@@ -198,8 +204,10 @@ class WindowPartsTest : public QObject {
     QTest::addColumn<QRect>("expected");
     // The control (10, 20, 30, 40) in a client grown by (5, -50).
     QTest::newRow("left top") << Anchors{.left = true, .top = true} << QRect(10, 20, 30, 40);
-    QTest::newRow("right bottom") << Anchors{.right = true, .bottom = true} << QRect(15, -30, 30, 40);
-    QTest::newRow("all, shrunk below zero") << Anchors{true, true, true, true} << QRect(10, 20, 35, 0);
+    QTest::newRow("right bottom") << Anchors{.right = true, .bottom = true}
+                                  << QRect(15, -30, 30, 40);
+    QTest::newRow("all, shrunk below zero")
+        << Anchors{true, true, true, true} << QRect(10, 20, 35, 0);
     QTest::newRow("none") << Anchors{} << QRect(10, 20, 30, 40);
   }
 
@@ -241,13 +249,20 @@ class WindowPartsTest : public QObject {
   void Title_data() {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/velkaro" << "velkaro";
-    QTest::newRow("upper case") << "C:\\Tools\\VELKARO.EXE" << "Velkaro";
-    QTest::newRow("first full stop") << "/opt/My.Tool.bin" << "My";
-    QTest::newRow("mixed separators") << "/a\\b/SomeThing" << "Something";
-    QTest::newRow("bare name") << "Velkaro" << "Velkaro";
-    QTest::newRow("nothing before the full stop") << "/x/.hidden" << "Velkaro";
-    QTest::newRow("empty") << "" << "Velkaro";
+    QTest::newRow("plain") << "/usr/bin/velkaro"
+                           << "velkaro";
+    QTest::newRow("upper case") << "C:\\Tools\\VELKARO.EXE"
+                                << "Velkaro";
+    QTest::newRow("first full stop") << "/opt/My.Tool.bin"
+                                     << "My";
+    QTest::newRow("mixed separators") << "/a\\b/SomeThing"
+                                      << "Something";
+    QTest::newRow("bare name") << "Velkaro"
+                               << "Velkaro";
+    QTest::newRow("nothing before the full stop") << "/x/.hidden"
+                                                  << "Velkaro";
+    QTest::newRow("empty") << ""
+                           << "Velkaro";
   }
 
   void Title() {

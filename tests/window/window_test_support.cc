@@ -5,7 +5,8 @@
 namespace velkaro::testing {
 
 std::string StoredText(const ScintillaCodeView& view) {
-  const auto length = static_cast<std::size_t>(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  const auto length =
+      static_cast<std::size_t>(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
   std::string text(length + 1, '\0');
   view.SendScintilla(QsciScintillaBase::SCI_GETTEXT, length + 1, text.data());
   text.resize(length);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "window/error_report.h"
 #include "tests/test_support.h"
+#include "window/error_report.h"
 
 namespace velkaro {
 
