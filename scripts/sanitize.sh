@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all"
 # -O1 keeps the 100,000-file chain quick; the frame pointer keeps stacks whole.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_BENCH=OFF -DVELKARO_WINDOW=ON \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_BENCH=OFF -DVELKARO_WINDOW=ON -DVELKARO_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer $sanitizers" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
   -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" >/dev/null

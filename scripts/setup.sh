@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   qt6-base-dev libqscintilla2-qt6-dev
   time
   # The sanitizer build (g++'s runtimes) and the fuzz targets (clang's libFuzzer).

@@ -15,7 +15,7 @@ step() {
 }
 
 step setup bash scripts/setup.sh
-step build bash scripts/build.sh
+step build env VELKARO_WERROR=ON bash scripts/build.sh
 step tests ctest --test-dir build --output-on-failure -j"$(nproc)"
 step sanitizers bash scripts/sanitize.sh
 step fuzz bash scripts/fuzz.sh "${VELKARO_FUZZ_SECONDS:-30}"
