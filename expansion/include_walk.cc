@@ -22,6 +22,8 @@ struct Frame {
   FileContent content;
   LineCutter lines;
   std::string found;
+  // The number of the line last taken, counted from 1.
+  std::size_t line = 0;
 };
 
 // The chain of files being walked is an explicit stack, so nesting depth is
@@ -30,8 +32,8 @@ class Walk {
  public:
   Walk(const WalkTargets& targets, FileSystem& fs) : targets_(targets), fs_(fs) {}
 
-  void Run(std::string_view path, std::string_view folder) {
-    Enter(path, folder);
+  void Run(std::string_view path, std::string_view folder, std::size_t entry) {
+    Enter(path, folder, entry);
     while (!stack_.empty()) {
       Frame& top = stack_.back();
       std::string_view line;
@@ -40,33 +42,43 @@ class Walk {
         if (!stack_.empty()) targets_.progress.Progress();
         continue;
       }
+      ++top.line;
       if (!IsIncludeLine(line)) {
         targets_.code.Append(line);
         targets_.progress.Progress();
         continue;
       }
       const std::string_view name = IncludedName(line);
-      if (IsPassedOver(name)) continue;
+      if (IsPassedOver(name)) {
+        if (origins_) origins_->LinesFrom(top.line + 1);
+        continue;
+      }
       targets_.files.Append(name);
       const std::string folder_down = ExtractFolder(top.found, targets_.messages);
       const std::string path_down = ExtractFolder(top.found, targets_.messages).append(name);
-      Enter(path_down, folder_down);
+      Enter(path_down, folder_down, targets_.files.Count() - 1);
     }
   }
 
  private:
-  void Enter(std::string_view path, std::string_view folder) {
+  void Enter(std::string_view path, std::string_view folder, std::size_t entry) {
     auto found = LocateFile(path, folder, targets_.messages, fs_);
     if (!found) throw CannotOpen(fs_.FullPath(path), "No such file or directory");
     FileContent content = fs_.ReadFile(*found);
     if (!chain_ids_.insert(content.id).second) ThrowCycle(*found, content.id);
     const LineCutter lines(content.View());
+    if (origins_) {
+      origins_->FileBegins(entry, stack_.size(), fs_.FullPath(*found), content.View());
+    }
     stack_.push_back(Frame{std::move(content), lines, std::move(*found)});
   }
 
   void Leave() {
     chain_ids_.erase(stack_.back().content.id);
     stack_.pop_back();
+    if (!origins_) return;
+    origins_->FileEnds();
+    if (!stack_.empty()) origins_->LinesFrom(stack_.back().line + 1);
   }
 
   [[noreturn]] void ThrowCycle(std::string_view found, FileId id) {
@@ -81,6 +93,7 @@ class Walk {
   }
 
   const WalkTargets& targets_;
+  LineOrigins* const origins_ = targets_.origins;
   FileSystem& fs_;
   std::vector<Frame> stack_;
   std::unordered_set<FileId, FileIdHash> chain_ids_;
@@ -88,9 +101,9 @@ class Walk {
 
 }  // namespace
 
-void ExpandCodeFile(std::string_view path, std::string_view folder, const WalkTargets& targets,
-                    FileSystem& fs) {
-  Walk(targets, fs).Run(path, folder);
+void ExpandCodeFile(std::string_view path, std::string_view folder, std::size_t entry,
+                    const WalkTargets& targets, FileSystem& fs) {
+  Walk(targets, fs).Run(path, folder, entry);
 }
 
 void ExpandFileList(const WalkTargets& targets, FileSystem& fs) {
@@ -99,7 +112,7 @@ void ExpandFileList(const WalkTargets& targets, FileSystem& fs) {
   for (std::size_t i = 0; i < roots; ++i) {
     const std::string entry = targets.files.At(i);
     const std::string folder = ExtractFolder(entry, targets.messages);
-    ExpandCodeFile(entry, folder, targets, fs);
+    ExpandCodeFile(entry, folder, i, targets, fs);
   }
 }
 

@@ -1,6 +1,7 @@
 // The include walk: root files in, flattened code out, depth first.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,9 +22,10 @@ class IncludeCycleError : public std::runtime_error {
 // listed and walked in its place. Throws FileError for a file that cannot be
 // found, opened or read, and IncludeCycleError; what was added stays. Any
 // exception, a target's own included, leaves the walk with every file
-// released.
-void ExpandCodeFile(std::string_view path, std::string_view folder, const WalkTargets& targets,
-                    FileSystem& fs);
+// released. The entry is the file list position of the name the path came
+// from, as the origins (if any) are told.
+void ExpandCodeFile(std::string_view path, std::string_view folder, std::size_t entry,
+                    const WalkTargets& targets, FileSystem& fs);
 
 // The whole run: empties the code view, then walks every entry the file list
 // holds now, in order, each with its own folder.

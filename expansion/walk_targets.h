@@ -47,12 +47,34 @@ class MessageSink {
   virtual void Show(std::string_view text) = 0;
 };
 
-// What a run writes to. The run only borrows the four: each must outlive it.
+// Where the code lines of a run come from, for a caller that wants to know:
+// which file each stretch of lines belongs to, and at which of its lines it
+// starts. The calls come in walk order, between the other targets' calls.
+class LineOrigins {
+ public:
+  virtual ~LineOrigins() = default;
+  // The file named by file list entry `entry` was found and read, `depth`
+  // includes deep (0 for a root entry). Its lines come next, from its line 1.
+  // `full_path` is the found path as error texts name it; `content` is the
+  // file's whole content and lives until the matching FileEnds().
+  virtual void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
+                          std::string_view content) = 0;
+  // The code lines from now on come from the innermost begun file, from its
+  // line `line` (counted from 1) on: after an include's file has been walked
+  // or a passed-over include.
+  virtual void LinesFrom(std::size_t line) = 0;
+  // The walk of the innermost begun file has ended normally.
+  virtual void FileEnds() = 0;
+};
+
+// What a run writes to. The run only borrows them: each must outlive it. The
+// origins are optional; without them nothing is recorded.
 struct WalkTargets {
   CodeView& code;
   FileList& files;
   ProgressHook& progress;
   MessageSink& messages;
+  LineOrigins* origins = nullptr;
 };
 
 }  // namespace velkaro

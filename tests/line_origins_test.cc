@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expansion/file_system.h"
+#include "expansion/include_walk.h"
+#include "tests/test_support.h"
+
+namespace velkaro {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// Logs each call with the number of code lines appended before it, so the
+// log shows where in the view each stretch starts.
+class LoggedOrigins : public LineOrigins {
+ public:
+  explicit LoggedOrigins(const CodeView& code) : code_(code) {}
+  void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
+                  std::string_view content) override {
+    Log("begins entry " + std::to_string(entry) + " depth " + std::to_string(depth) + " " +
+        std::string(full_path) + " (" + std::to_string(content.size()) + " bytes)");
+  }
+  void LinesFrom(std::size_t line) override { Log("from line " + std::to_string(line)); }
+  void FileEnds() override { Log("ends"); }
+
+  Events events;
+
+ private:
+  void Log(const std::string& what) {
+    std::string event = "@";
+    event.append(std::to_string(code_.LineCount())).append(" ").append(what);
+    events.push_back(std::move(event));
+  }
+  const CodeView& code_;
+};
+
+TEST(LineOriginsTest, EveryStretchOfLinesIsToldWhereItComesFrom) {
+  const testing::TempTree tree;
+  tree.Write("p/main.dme", "m1\n#include \"code\\a.dm\"\n#include \"maps\\x.dmp\"\nm4\n");
+  tree.Write("p/code/a.dm", "a1\r\na2\r\n");
+  tree.Write("p/last.dme", "z\n");
+  testing::Recorder recorder;
+  LoggedOrigins origins(recorder.code);
+  recorder.files.Append(tree.Path("p/main.dme"));
+  recorder.files.Append(tree.Path("p/last.dme"));
+  WalkTargets targets = recorder.Targets();
+  targets.origins = &origins;
+  const auto fs = NativeFileSystem();
+
+  ExpandFileList(targets, *fs);
+
+  EXPECT_EQ(origins.events,
+            (Events{
+                "@0 begins entry 0 depth 0 " + tree.Path("p/main.dme") + " (49 bytes)",
+                "@1 begins entry 2 depth 1 " + tree.Path("p/code\\a.dm") + " (8 bytes)",
+                "@3 ends",
+                "@3 from line 3",
+                "@3 from line 4",
+                "@4 ends",
+                "@4 begins entry 1 depth 0 " + tree.Path("p/last.dme") + " (2 bytes)",
+                "@5 ends",
+            }));
+  // Being told changes nothing of the run itself.
+  EXPECT_EQ(recorder.code.lines, (std::vector<std::string>{"m1", "a1", "a2", "m4", "z"}));
+  EXPECT_EQ(recorder.progress.size(), 6u);
+}
+
+TEST(LineOriginsTest, ARunEndedByAnErrorTellsNoEndOfTheFilesItLeft) {
+  const testing::TempTree tree;
+  tree.Write("main.dme", "m1\n#include \"gone.dm\"\n");
+  testing::Recorder recorder;
+  LoggedOrigins origins(recorder.code);
+  recorder.files.Append(tree.Path("main.dme"));
+  WalkTargets targets = recorder.Targets();
+  targets.origins = &origins;
+  const auto fs = NativeFileSystem();
+
+  EXPECT_THROW(ExpandFileList(targets, *fs), FileError);
+  EXPECT_EQ(origins.events,
+            (Events{"@0 begins entry 0 depth 0 " + tree.Path("main.dme") + " (22 bytes)"}));
+}
+
+}  // namespace
+}  // namespace velkaro
