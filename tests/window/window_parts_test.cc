@@ -15,6 +15,7 @@
 #include "window/list_box_file_list.h"
 #include "window/modal_boxes.h"
 #include "window/scintilla_code_view.h"
+#include "window/text_encoding.h"
 
 Q_DECLARE_METATYPE(velkaro::Anchors)
 
@@ -197,6 +198,43 @@ class WindowPartsTest : public QObject {
       QCOMPARE(counter.paints, updates);
     }
     QVERIFY(painted_after_update);
+  }
+
+  // Each text is shown as UTF-8 where it is valid UTF-8, else as
+  // Windows-1252, whose every byte is a character.
+  void TextEncoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii") << QByteArray("var/x = 1") << true << QStringLiteral("var/x = 1");
+    QTest::newRow("utf-8 degree") << QByteArray("60\xC2\xB0") << true << QStringLiteral("60\u00B0");
+    QTest::newRow("1252 degree") << QByteArray("60\xB0") << false << QStringLiteral("60\u00B0");
+    QTest::newRow("1252 euro and quotes")
+        << QByteArray("\x80\x93\x94") << false << QStringLiteral("\u20AC\u201C\u201D");
+    QTest::newRow("unassigned bytes are C1 controls")
+        << QByteArray("\x81\x8D\x8F\x90\x9D") << false
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << false << QStringLiteral("\u00C0\u00AF");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false
+                               << QStringLiteral("\u00ED\u00A0\u20AC");
+    QTest::newRow("above U+10FFFF")
+        << QByteArray("\xF4\x90\x80\x80") << false << QStringLiteral("\u00F4\u0090\u20AC\u20AC");
+    QTest::newRow("cut short") << QByteArray("abcdefgh\xE2\x82") << false
+                               << QStringLiteral("abcdefgh\u00E2\u201A");
+    QTest::newRow("four-byte") << QByteArray("\xF0\x9F\x98\x80") << true
+                               << QString::fromUcs4(U"\U0001F600");
+  }
+
+  void TextEncoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(QString, shown);
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    QCOMPARE(IsValidUtf8(view), utf8);
+    QCOMPARE(DecodeShown(view), shown);
+    std::string converted;
+    AppendWindows1252AsUtf8(view, converted);
+    if (!utf8) QCOMPARE(QString::fromStdString(converted), shown);
   }
 
   void AnchorsKeepDistances_data() {
