@@ -11,6 +11,8 @@ packages=(
   # The sanitizer build (g++'s runtimes) and the fuzz targets (clang's libFuzzer).
   libasan8 libubsan1
   clang libclang-rt-14-dev
+  # The format, layer and clang-tidy checks.
+  clang-format clang-tidy
 )
 
 missing=()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The checks no compiler makes: every C++ file formatted as .clang-format
+# says, the layers kept apart, and clang-tidy's checks (.clang-tidy) clean
+# over the library and the flattener. lint.sh --all runs clang-tidy over the
+# window, the tests and the benches too (slow: Qt's headers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mapfile -t sources < <(git ls-files '*.cc' '*.h')
+clang-format --dry-run --Werror "${sources[@]}"
+
+# The include walk knows nothing of the window, Qt or the flattener.
+if grep -nE '#include [<"](window/|flatten/|Q[A-Za-z]|Qsci/)' expansion/*; then
+  echo "lint: expansion/ includes a layer above it" >&2
+  exit 1
+fi
+# The flattener knows nothing of the window or Qt.
+if grep -nE '#include [<"](window/|Q[A-Za-z]|Qsci/)' flatten/*; then
+  echo "lint: flatten/ includes the window or Qt" >&2
+  exit 1
+fi
+
+cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELKARO_WINDOW=OFF \
+  -DVELKARO_BENCH=OFF >/dev/null
+tidy_sources=(expansion/*.cc flatten/*.cc)
+if [ "${1:-}" = --all ]; then
+  cmake -S . -B build-lint -DVELKARO_WINDOW=ON -DVELKARO_BENCH=ON >/dev/null
+  # The moc's and the tests' generated sources must exist for clang-tidy.
+  cmake --build build-lint -j"$(nproc)" >/dev/null
+  mapfile -t tidy_sources < <(git ls-files '*.cc' | grep -v '^fuzz/')
+fi
+set +e
+clang-tidy -p build-lint --quiet "${tidy_sources[@]}" 2>&1 | grep -v 'warnings generated'
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] || { echo "lint: clang-tidy found faults" >&2; exit "$status"; }
+echo "lint: clean"
