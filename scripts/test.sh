@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the format,
-# layer and clang-tidy checks, the normal tests, the same tests under the sanitizers, and each fuzz target for
-# VELKARO_FUZZ_SECONDS (30 by default). Prints how long each step took.
+# layer and clang-tidy checks, the normal tests, the same tests under the
+# sanitizers, and each fuzz target for VELKARO_FUZZ_SECONDS (30 by default).
+# Prints how long each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
