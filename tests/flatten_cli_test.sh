@@ -50,7 +50,8 @@ check "--help exits 0" 0 "$status"
 grep -q -- '--stats' "$dir/help" || { echo "FAIL: help text missing"; failures=$((failures + 1)); }
 
 for i in $(seq 1 2000); do printf 'line %05d of a long enough text to fill the pipe\r\n' "$i"; done >"$dir/big.dme"
-for i in 1 2 3 4 5 6 7 8; do printf '#include "big.dme"\n'; done >"$dir/many.dme"
+# Over 4 MB: more than the flattener buffers, so the pipe closes mid-run.
+for i in $(seq 1 40); do printf '#include "big.dme"\n'; done >"$dir/many.dme"
 # Not inside $(...): PIPESTATUS must be the flattener's, not the substitution's.
 "$flatten" "$dir/many.dme" 2>"$dir/err" | head -n 1 >"$dir/first"
 status=${PIPESTATUS[0]}
