@@ -93,7 +93,7 @@ class CheckedMessages : public velkaro::MessageSink {
 };
 
 struct Tree {
-  velkaro::testing::TempTree folder;
+  velkaro::test::TempTree folder;
   // As the current directory gives it, for names that runs make absolute.
   std::string root = std::filesystem::canonical(folder.root()).string();
 

@@ -44,7 +44,7 @@ constexpr std::string_view kFixture = "l1/top";
 constexpr int kMostClimbs = 2;
 
 struct Fixture {
-  velkaro::testing::TempTree tree;
+  velkaro::test::TempTree tree;
   std::string root = (tree.root() / kFixture).string();
   // Every regular file's content is its own name within the fixture.
   std::vector<std::string> contents;

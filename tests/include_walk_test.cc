@@ -9,10 +9,10 @@
 namespace velkaro {
 namespace {
 
-using testing::Counts;
-using testing::CurrentDirectory;
-using testing::Recorder;
-using testing::TempTree;
+using test::Counts;
+using test::CurrentDirectory;
+using test::Recorder;
+using test::TempTree;
 using Lines = std::vector<std::string>;
 
 class IncludeWalkTest : public ::testing::Test {

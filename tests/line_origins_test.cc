@@ -37,11 +37,11 @@ class LoggedOrigins : public LineOrigins {
 };
 
 TEST(LineOriginsTest, EveryStretchOfLinesIsToldWhereItComesFrom) {
-  const testing::TempTree tree;
+  const test::TempTree tree;
   tree.Write("p/main.dme", "m1\n#include \"code\\a.dm\"\n#include \"maps\\x.dmp\"\nm4\n");
   tree.Write("p/code/a.dm", "a1\r\na2\r\n");
   tree.Write("p/last.dme", "z\n");
-  testing::Recorder recorder;
+  test::Recorder recorder;
   LoggedOrigins origins(recorder.code);
   recorder.files.Append(tree.Path("p/main.dme"));
   recorder.files.Append(tree.Path("p/last.dme"));
@@ -68,9 +68,9 @@ TEST(LineOriginsTest, EveryStretchOfLinesIsToldWhereItComesFrom) {
 }
 
 TEST(LineOriginsTest, ARunEndedByAnErrorTellsNoEndOfTheFilesItLeft) {
-  const testing::TempTree tree;
+  const test::TempTree tree;
   tree.Write("main.dme", "m1\n#include \"gone.dm\"\n");
-  testing::Recorder recorder;
+  test::Recorder recorder;
   LoggedOrigins origins(recorder.code);
   recorder.files.Append(tree.Path("main.dme"));
   WalkTargets targets = recorder.Targets();

@@ -4,14 +4,14 @@
 
 #include <set>
 
-#include "expansion/posix_file_system.h"
+#include "expansion/file_system.h"
 #include "tests/test_support.h"
 
 namespace velkaro {
 namespace {
 
-using testing::RecordingMessages;
-using testing::TempTree;
+using test::RecordingMessages;
+using test::TempTree;
 
 // A file system of named files only, which remembers every existence test.
 class ScriptedFileSystem : public FileSystem {
@@ -141,12 +141,12 @@ TEST(LocateFile, FoldersNeverCountAsFilesAtAnyLevel) {
   TempTree tree;
   tree.MakeFolder("proj/code/world");
   tree.MakeFolder("proj/world");
-  PosixFileSystem fs;
+  const auto fs = NativeFileSystem();
   RecordingMessages messages;
   const std::string proj = tree.Folder() + "proj/";
-  EXPECT_EQ(LocateFile(proj, proj, messages, fs), std::nullopt);
-  EXPECT_EQ(LocateFile("world", proj + "code/", messages, fs), std::nullopt);
-  EXPECT_EQ(LocateFile("code\\world", proj, messages, fs), std::nullopt);
+  EXPECT_EQ(LocateFile(proj, proj, messages, *fs), std::nullopt);
+  EXPECT_EQ(LocateFile("world", proj + "code/", messages, *fs), std::nullopt);
+  EXPECT_EQ(LocateFile("code\\world", proj, messages, *fs), std::nullopt);
   EXPECT_EQ(messages.shown.size(), 3u);
 }
 
@@ -154,11 +154,11 @@ TEST(LocateFile, FindsRealFilesThroughBackslashesAndLetterCase) {
   TempTree tree;
   tree.Write("proj/code/mobs/human.dm", "x");
   tree.Write("proj/world.dm", "w");
-  PosixFileSystem fs;
+  const auto fs = NativeFileSystem();
   RecordingMessages messages;
   const std::string code = tree.Folder() + "proj\\code\\";
-  EXPECT_EQ(LocateFile(code + "Mobs\\Human.dm", code, messages, fs), code + "Mobs\\Human.dm");
-  EXPECT_EQ(LocateFile("world.dm", code, messages, fs), tree.Folder() + "proj\\world.dm");
+  EXPECT_EQ(LocateFile(code + "Mobs\\Human.dm", code, messages, *fs), code + "Mobs\\Human.dm");
+  EXPECT_EQ(LocateFile("world.dm", code, messages, *fs), tree.Folder() + "proj\\world.dm");
   EXPECT_TRUE(messages.shown.empty());
 }
 

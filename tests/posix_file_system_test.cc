@@ -13,8 +13,8 @@
 namespace velkaro {
 namespace {
 
-using testing::CurrentDirectory;
-using testing::TempTree;
+using test::CurrentDirectory;
+using test::TempTree;
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:

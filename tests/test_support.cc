@@ -1,16 +1,26 @@
 #include "tests/test_support.h"
 
-#include <stdlib.h>
-
 #include <fstream>
+#include <random>
 #include <stdexcept>
+#include <system_error>
 
-namespace velkaro::testing {
+namespace velkaro::test {
 
 TempTree::TempTree() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velkaro-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  // create_directory reports a name already taken, so two trees never share
+  // a folder however the names fall.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate = base / ("velkaro-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      root_ = std::move(candidate);
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + base.string());
 }
 
 TempTree::~TempTree() {
@@ -43,4 +53,4 @@ CurrentDirectory::~CurrentDirectory() {
   std::filesystem::current_path(previous_, ignored);
 }
 
-}  // namespace velkaro::testing
+}  // namespace velkaro::test

@@ -9,7 +9,7 @@
 
 #include "expansion/walk_targets.h"
 
-namespace velkaro::testing {
+namespace velkaro::test {
 
 // The counts a status bar would show at one progress call.
 struct Counts {
@@ -100,4 +100,4 @@ class CurrentDirectory {
   std::filesystem::path previous_;
 };
 
-}  // namespace velkaro::testing
+}  // namespace velkaro::test

@@ -18,7 +18,7 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-std::filesystem::path Prepare(const testing::TempTree& tree, std::string_view relative) {
+std::filesystem::path Prepare(const test::TempTree& tree, std::string_view relative) {
   const std::filesystem::path path = tree.root() / relative;
   std::filesystem::create_directories(path.parent_path());
   return path;
@@ -54,7 +54,7 @@ Outcome Flatten(const std::vector<std::string>& roots, FileSystem& fs) {
   return outcome;
 }
 
-std::string MakeFifo(const testing::TempTree& tree, std::string_view relative) {
+std::string MakeFifo(const test::TempTree& tree, std::string_view relative) {
   const auto path = Prepare(tree, relative);
   if (::mkfifo(path.c_str(), 0644) != 0) {
     throw std::runtime_error("mkfifo " + path.string() + ": " + std::strerror(errno));
@@ -62,7 +62,7 @@ std::string MakeFifo(const testing::TempTree& tree, std::string_view relative) {
   return path.string();
 }
 
-std::string MakeLink(const testing::TempTree& tree, std::string_view relative,
+std::string MakeLink(const test::TempTree& tree, std::string_view relative,
                      std::string_view target) {
   const auto path = Prepare(tree, relative);
   std::filesystem::create_symlink(target, path);

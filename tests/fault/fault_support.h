@@ -18,7 +18,7 @@ struct Outcome {
   enum class End { kCompleted, kFileError, kIncludeCycle };
   End end = End::kCompleted;
   std::string error;
-  testing::Recorder recorder;
+  test::Recorder recorder;
   std::size_t open_fds_before = 0;
   std::size_t open_fds_after = 0;
 };
@@ -30,8 +30,8 @@ Outcome Flatten(const std::vector<std::string>& roots, FileSystem& fs);
 std::size_t OpenDescriptorCount();
 
 // Each makes the parent folders it needs and gives the new object's path.
-std::string MakeFifo(const testing::TempTree& tree, std::string_view relative);
-std::string MakeLink(const testing::TempTree& tree, std::string_view relative,
+std::string MakeFifo(const test::TempTree& tree, std::string_view relative);
+std::string MakeLink(const test::TempTree& tree, std::string_view relative,
                      std::string_view target);
 
 }  // namespace velkaro::fault

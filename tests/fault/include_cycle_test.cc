@@ -38,7 +38,7 @@ class IncludeCycleTest : public ::testing::TestWithParam<Closing> {
     MakeLink(tree_, "link.dm", "a.dm");
   }
 
-  testing::TempTree tree_;
+  test::TempTree tree_;
 };
 
 TEST_P(IncludeCycleTest, IsCaughtWhateverNameClosesIt) {
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Closings, IncludeCycleTest, ::testing::ValuesIn(kClosin
 
 // The chain in the message starts at the file met twice, not at the root.
 TEST(IncludeCycleChainTest, NamesOnlyTheFilesOnTheCycle) {
-  testing::TempTree tree;
+  test::TempTree tree;
   const std::string root = tree.Write("main.dm", "main 1\n#include \"lib\\x.dm\"\nmain 2\n");
   tree.Write("lib/x.dm", "x 1\n#include \"y.dm\"\n");
   tree.Write("lib/y.dm", "y 1\n#include \"Z.dm\"\n");

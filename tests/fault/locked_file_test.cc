@@ -115,7 +115,7 @@ const Lock kLocks[] = {
 class LockedFileTest : public ::testing::TestWithParam<Lock> {};
 
 TEST_P(LockedFileTest, OnlyAWriteLockEndsTheRun) {
-  testing::TempTree tree;
+  test::TempTree tree;
   const std::string root = tree.Write("main.dm", "main 1\n#include \"mid.dm\"\nmain 2\n");
   tree.Write("mid.dm", "mid 1\n#include \"locked.dm\"\nmid 2\n");
   const std::string locked = tree.Write("locked.dm", "locked 1\n");

@@ -13,7 +13,7 @@ constexpr int kChainLength = 100'000;
 std::string ChainFile(int index) { return std::to_string(index).insert(0, 1, 'f').append(".dm"); }
 
 TEST(LongChainTest, FlattensAHundredThousandNestedFiles) {
-  testing::TempTree tree;
+  test::TempTree tree;
   for (int i = 0; i < kChainLength; ++i) {
     std::string content = "line " + std::to_string(i) + "\n";
     if (i + 1 < kChainLength) content += "#include \"" + ChainFile(i + 1) + "\"\n";
@@ -38,7 +38,7 @@ TEST(LongChainTest, FlattensAHundredThousandNestedFiles) {
   // One call per line and one per followed include.
   EXPECT_EQ(outcome.recorder.progress.size(), 2u * kChainLength - 1);
   EXPECT_EQ(outcome.recorder.progress.back(),
-            (testing::Counts{lines.size(), outcome.recorder.code.ByteCount(), files.size()}));
+            (test::Counts{lines.size(), outcome.recorder.code.ByteCount(), files.size()}));
   EXPECT_EQ(outcome.open_fds_after, outcome.open_fds_before);
 }
 

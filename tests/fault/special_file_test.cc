@@ -19,37 +19,37 @@ struct Target {
   const char* test_name;
   // The name as the include line writes it.
   const char* include;
-  std::function<void(const testing::TempTree&)> make;
+  std::function<void(const test::TempTree&)> make;
 };
 
 void PrintTo(const Target& param, std::ostream* out) { *out << param.test_name; }
 
-void Fifo(const testing::TempTree& tree) { MakeFifo(tree, "pipe.dm"); }
-void DeviceLink(const testing::TempTree& tree) { MakeLink(tree, "zero.dm", "/dev/zero"); }
-void Folder(const testing::TempTree& tree) { tree.MakeFolder("folder.dm"); }
+void Fifo(const test::TempTree& tree) { MakeFifo(tree, "pipe.dm"); }
+void DeviceLink(const test::TempTree& tree) { MakeLink(tree, "zero.dm", "/dev/zero"); }
+void Folder(const test::TempTree& tree) { tree.MakeFolder("folder.dm"); }
 
 const Target kTargets[] = {
     {"Fifo", "pipe.dm", Fifo},
     {"FifoInOtherCase", "PIPE.DM", Fifo},
     {"DeviceLink", "zero.dm", DeviceLink},
     {"DeviceLinkInOtherCase", "sub\\..\\Zero.dm",
-     [](const testing::TempTree& tree) {
+     [](const test::TempTree& tree) {
        DeviceLink(tree);
        tree.MakeFolder("sub");
      }},
     {"Folder", "folder.dm", Folder},
     {"FolderInOtherCase", "Folder.DM", Folder},
     {"DanglingLink", "dangling.dm",
-     [](const testing::TempTree& tree) { MakeLink(tree, "dangling.dm", "nowhere.dm"); }},
+     [](const test::TempTree& tree) { MakeLink(tree, "dangling.dm", "nowhere.dm"); }},
     {"LinkLoop", "loop.dm",
-     [](const testing::TempTree& tree) { MakeLink(tree, "loop.dm", "loop.dm"); }},
-    {"Missing", "missing.dm", [](const testing::TempTree&) {}},
+     [](const test::TempTree& tree) { MakeLink(tree, "loop.dm", "loop.dm"); }},
+    {"Missing", "missing.dm", [](const test::TempTree&) {}},
 };
 
 class SpecialFileTest : public ::testing::TestWithParam<Target> {};
 
 TEST_P(SpecialFileTest, IsNeverAFileAndEndsTheRunNamingIt) {
-  testing::TempTree tree;
+  test::TempTree tree;
   const std::string include = GetParam().include;
   const std::string root = tree.Write("main.dm", "main 1\n#include \"mid.dm\"\nmain 2\n");
   tree.Write("mid.dm", "mid 1\n#include \"" + include + "\"\nmid 2\n");
@@ -70,7 +70,7 @@ TEST_P(SpecialFileTest, IsNeverAFileAndEndsTheRunNamingIt) {
 }
 
 TEST_P(SpecialFileTest, IsNeverAFileAsARoot) {
-  testing::TempTree tree;
+  test::TempTree tree;
   GetParam().make(tree);
   const std::string root = tree.Folder() + GetParam().include;
   PosixFileSystem fs;

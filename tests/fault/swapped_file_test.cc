@@ -78,7 +78,7 @@ const Swap kSwaps[] = {
 class SwappedFileTest : public ::testing::TestWithParam<Swap> {};
 
 TEST_P(SwappedFileTest, EndsTheRunNamingTheFileAndKeepsWhatWasAdded) {
-  testing::TempTree tree;
+  test::TempTree tree;
   const std::string root = tree.Write("main.dm", "main 1\n#include \"mid.dm\"\nmain 2\n");
   tree.Write("mid.dm", "mid 1\n#include \"gone.dm\"\nmid 2\n");
   const std::string victim = tree.Write("gone.dm", "gone 1\n");

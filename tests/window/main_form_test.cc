@@ -22,8 +22,8 @@
 namespace velkaro {
 namespace {
 
-using testing::StoredText;
-using testing::TempTree;
+using test::StoredText;
+using test::TempTree;
 
 constexpr std::string_view kWorldInclude = "code\\world";
 
@@ -66,8 +66,8 @@ class MainFormTest : public QObject {
 
  private slots:
   void init() {
-    messages_ = std::make_unique<testing::RecordingMessages>();
-    errors_ = std::make_unique<testing::RecordingErrors>();
+    messages_ = std::make_unique<test::RecordingMessages>();
+    errors_ = std::make_unique<test::RecordingErrors>();
     form_ = std::make_unique<TMainForm>(*messages_, *errors_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -202,7 +202,7 @@ class MainFormTest : public QObject {
   void SecondBeginWalksAppendedNames() {
     const TempTree tree;
     const std::string root = WriteWorkedProject(tree);
-    const testing::CurrentDirectory here(tree.Folder());
+    const test::CurrentDirectory here(tree.Folder());
     AddFile(root);
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
@@ -400,8 +400,8 @@ class MainFormTest : public QObject {
     return entries;
   }
 
-  std::unique_ptr<testing::RecordingMessages> messages_;
-  std::unique_ptr<testing::RecordingErrors> errors_;
+  std::unique_ptr<test::RecordingMessages> messages_;
+  std::unique_ptr<test::RecordingErrors> errors_;
   std::unique_ptr<TMainForm> form_;
 };
 

@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(velkaro::Anchors)
 namespace velkaro {
 namespace {
 
-using testing::StoredText;
+using test::StoredText;
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
@@ -279,7 +279,7 @@ class WindowPartsTest : public QObject {
   }
 
   void RunCommandReportsAndEnds() {
-    testing::RecordingErrors errors;
+    test::RecordingErrors errors;
     RunCommand(errors, [] { throw std::runtime_error("the reason"); });
     QCOMPARE(errors.reported, std::vector<std::string>{"the reason"});
   }

@@ -2,7 +2,7 @@
 
 #include "window/scintilla_code_view.h"
 
-namespace velkaro::testing {
+namespace velkaro::test {
 
 std::string StoredText(const ScintillaCodeView& view) {
   const auto length =
@@ -13,4 +13,4 @@ std::string StoredText(const ScintillaCodeView& view) {
   return text;
 }
 
-}  // namespace velkaro::testing
+}  // namespace velkaro::test

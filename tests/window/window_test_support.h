@@ -14,7 +14,7 @@ namespace velkaro {
 
 class ScintillaCodeView;
 
-namespace testing {
+namespace test {
 
 class RecordingErrors : public ErrorReport {
  public:
@@ -25,5 +25,5 @@ class RecordingErrors : public ErrorReport {
 // The bytes the editor stores, exactly.
 std::string StoredText(const ScintillaCodeView& view);
 
-}  // namespace testing
+}  // namespace test
 }  // namespace velkaro
