@@ -1,15 +1,14 @@
 #include "window/list_box_file_list.h"
 
-#include <QByteArray>
 #include <QStyledItemDelegate>
 #include <stdexcept>
-#include <string>
+
+#include "window/text_encoding.h"
 
 namespace velkaro {
 namespace {
 
 constexpr int kItemHeight = 13;
-constexpr int kBytesRole = Qt::UserRole;
 
 class FixedHeightDelegate : public QStyledItemDelegate {
  public:
@@ -21,7 +20,26 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-ListBoxFileList::ListBoxFileList(QWidget* parent) : QListWidget(parent) {
+int FileListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_);
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  return DecodeShown(entries_[static_cast<std::size_t>(index.row())]);
+}
+
+bool FileListModel::ShowAppended() {
+  if (rows_ == entries_.size()) return false;
+  beginInsertRows({}, static_cast<int>(rows_), static_cast<int>(entries_.size() - 1));
+  rows_ = entries_.size();
+  endInsertRows();
+  return true;
+}
+
+ListBoxFileList::ListBoxFileList(QWidget* parent)
+    : QListView(parent), entries_(new FileListModel(this)) {
+  setModel(entries_);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -32,18 +50,23 @@ ListBoxFileList::ListBoxFileList(QWidget* parent) : QListWidget(parent) {
 }
 
 void ListBoxFileList::Append(std::string_view entry) {
-  const QByteArray bytes(entry.data(), static_cast<qsizetype>(entry.size()));
-  auto* item = new QListWidgetItem(QString::fromUtf8(bytes));
-  item->setData(kBytesRole, bytes);
-  addItem(item);
+  entries_->Append(entry);
+  if (show_queued_) return;
+  show_queued_ = true;
+  QMetaObject::invokeMethod(this, &ListBoxFileList::ShowAppended, Qt::QueuedConnection);
 }
 
-std::size_t ListBoxFileList::Count() const { return static_cast<std::size_t>(count()); }
+std::size_t ListBoxFileList::Count() const { return entries_->Count(); }
 
 std::string ListBoxFileList::At(std::size_t index) const {
-  const QListWidgetItem* entry = item(static_cast<int>(index));
-  if (!entry) throw std::out_of_range("no file list entry " + std::to_string(index));
-  return entry->data(kBytesRole).toByteArray().toStdString();
+  if (index >= Count()) throw std::out_of_range("no file list entry " + std::to_string(index));
+  return entries_->At(index);
+}
+
+void ListBoxFileList::ShowAppended() {
+  show_queued_ = false;
+  // The view lays out new rows from a timer of its own otherwise.
+  if (entries_->ShowAppended()) executeDelayedItemsLayout();
 }
 
 }  // namespace velkaro

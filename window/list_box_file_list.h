@@ -2,15 +2,42 @@
 // scrolling (long names are cut off at the right edge).
 #pragma once
 
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
+#include <string>
+#include <vector>
 
 #include "expansion/walk_targets.h"
 
 namespace velkaro {
 
-// Each entry keeps its exact bytes beside the text shown, so a later run
-// walks the very names that were appended even where they do not decode.
-class ListBoxFileList : public QListWidget, public FileList {
+// The entries as exact bytes, shown decoded by the rule of
+// window/text_encoding.h. Appended entries are held at once but become rows
+// only at ShowAppended(): a run appends thousands of names, and inserting
+// them together spares the view a layout per name.
+class FileListModel : public QAbstractListModel {
+ public:
+  explicit FileListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+  int rowCount(const QModelIndex& parent) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  void Append(std::string_view entry) { entries_.emplace_back(entry); }
+  std::size_t Count() const { return entries_.size(); }
+  const std::string& At(std::size_t index) const { return entries_.at(index); }
+  // Inserts the rows of every entry appended since the last call, at once.
+  // Returns whether there were any.
+  bool ShowAppended();
+
+ private:
+  std::vector<std::string> entries_;
+  std::size_t rows_ = 0;
+};
+
+// Count() and At() see every appended entry at once. The rows are shown at
+// the latest when the event loop next runs; a run calls ShowAppended() before
+// each repaint, so a frame shows every entry appended so far.
+class ListBoxFileList : public QListView, public FileList {
  public:
   explicit ListBoxFileList(QWidget* parent);
 
@@ -18,9 +45,12 @@ class ListBoxFileList : public QListWidget, public FileList {
   std::size_t Count() const override;
   std::string At(std::size_t index) const override;
 
-  // Lays out entries appended since the last layout, which the list box
-  // otherwise leaves for the event loop.
-  void LayOutNow() { executeDelayedItemsLayout(); }
+  // Inserts the rows appended since the last call and lays them out now.
+  void ShowAppended();
+
+ private:
+  FileListModel* entries_;
+  bool show_queued_ = false;
 };
 
 }  // namespace velkaro

@@ -33,8 +33,7 @@ constexpr int kFontPixels = 11;
 // (bench/NOTES.md has the figures).
 constexpr std::chrono::milliseconds kFrameInterval(50);
 
-// A prefix and a count in plain decimal, built without allocating: the
-// status is rewritten after every line of a run.
+// A prefix and a count in plain decimal, built without allocating.
 class CountText {
  public:
   CountText(std::string_view prefix, std::size_t count) {
@@ -50,17 +49,38 @@ class CountText {
   std::size_t size_;
 };
 
-// The run's progress hook: the status panels, then the window as a repaint
-// after every line would show it.
+// The counts of the last progress call, written to the panels only when a
+// frame is about to show them: formatting and setting three texts after
+// every line of a run would cost more than taking the line.
+class PendingStatus {
+ public:
+  void Note() {
+    counts_ = CurrentCounts();
+    noted_ = true;
+  }
+  // Before the first progress call the panels keep what they show.
+  void Show() {
+    if (noted_) UpdateStatus(counts_);
+    noted_ = false;
+  }
+
+ private:
+  StatusCounts counts_;
+  bool noted_ = false;
+};
+
+// The run's progress hook: the counts, then the window as a repaint after
+// every line would show it.
 class StatusProgress : public ProgressHook {
  public:
-  explicit StatusProgress(FrameRepaint& frames) : frames_(frames) {}
+  StatusProgress(PendingStatus& status, FrameRepaint& frames) : status_(status), frames_(frames) {}
   void Progress() override {
-    UpdateStatus();
+    status_.Note();
     frames_.Step();
   }
 
  private:
+  PendingStatus& status_;
   FrameRepaint& frames_;
 };
 
@@ -156,12 +176,14 @@ void TMainForm::ExitButtonClick() { QCoreApplication::quit(); }
 void TMainForm::GoButtonClick() {
   // A new file system for every run: it caches folder listings.
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
-  const auto bring_up_to_date = [this] {
+  PendingStatus status;
+  const auto bring_up_to_date = [this, &status] {
     CodeMemo->Flush();
-    FileList->LayOutNow();
+    FileList->ShowAppended();
+    status.Show();
   };
   FrameRepaint frames(*this, bring_up_to_date, kFrameInterval);
-  StatusProgress progress(frames);
+  StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
@@ -187,11 +209,16 @@ void TMainForm::ConnectClick(QPushButton& button, void (TMainForm::*handler)()) 
           [this, handler] { RunCommand(errors_, [this, handler] { (this->*handler)(); }); });
 }
 
-void UpdateStatus() {
+StatusCounts CurrentCounts() {
   const TMainForm& form = *MainForm;
-  form.StatusBar->SetPanelText(0, CountText("Line Count: ", form.CodeMemo->LineCount()));
-  form.StatusBar->SetPanelText(1, CountText("Total Bytes: ", form.CodeMemo->ByteCount()));
-  form.StatusBar->SetPanelText(2, CountText("Total Files: ", form.FileList->Count()));
+  return {form.CodeMemo->LineCount(), form.CodeMemo->ByteCount(), form.FileList->Count()};
+}
+
+void UpdateStatus(const StatusCounts& counts) {
+  PanelStatusBar& bar = *MainForm->StatusBar;
+  bar.SetPanelText(0, CountText("Line Count: ", counts.lines));
+  bar.SetPanelText(1, CountText("Total Bytes: ", counts.bytes));
+  bar.SetPanelText(2, CountText("Total Files: ", counts.files));
 }
 
 }  // namespace velkaro

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstddef>
 
 #include "expansion/walk_targets.h"
 #include "window/anchoring.h"
@@ -59,8 +60,17 @@ class TMainForm : public QWidget {
 // The one window, set while it exists.
 extern TMainForm* MainForm;
 
-// Rewrites the three status panels from the contents of MainForm's code view
-// and file list.
-void UpdateStatus();
+// The three counts the status panels show.
+struct StatusCounts {
+  std::size_t lines = 0;
+  std::size_t bytes = 0;
+  std::size_t files = 0;
+};
+
+// The counts of MainForm's code view and file list as they are now.
+StatusCounts CurrentCounts();
+
+// Rewrites the three status panels from the counts.
+void UpdateStatus(const StatusCounts& counts);
 
 }  // namespace velkaro

@@ -81,7 +81,7 @@ class MainFormTest : public QObject {
   void StartState() {
     QCOMPARE(MainForm, form_.get());
     QCOMPARE(StoredText(*form_->CodeMemo), "CodeMemo");
-    QCOMPARE(form_->FileList->count(), 0);
+    QCOMPARE(form_->FileList->Count(), std::size_t{0});
     QCOMPARE(form_->FilenameEdit->text(), QString());
     QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
     QCOMPARE(form_->windowTitle(), "Velkaro");
@@ -185,7 +185,7 @@ class MainFormTest : public QObject {
   void EnterInTheFileNameBoxAddsNothing() {
     QTest::keyClicks(form_->FilenameEdit, "name");
     QTest::keyClick(form_->FilenameEdit, Qt::Key_Return);
-    QCOMPARE(form_->FileList->count(), 0);
+    QCOMPARE(form_->FileList->Count(), std::size_t{0});
   }
 
   void BeginOnAnEmptyList() {
@@ -331,8 +331,8 @@ class MainFormTest : public QObject {
   using Texts = std::vector<std::string>;
 
   // Checks at every paint of the memo that the editor holds every line the
-  // run appended so far and that the panels show its counts, and at every
-  // paint of the list that it has laid out every entry.
+  // run appended so far, that the panels show its counts and that the list
+  // has laid out every entry, and that again at every paint of the list.
   class FrameChecker : public QObject {
    public:
     explicit FrameChecker(const TMainForm& form) : form_(form) {}
@@ -340,7 +340,7 @@ class MainFormTest : public QObject {
       if (event->type() != QEvent::Paint) return false;
       if (watched == form_.CodeMemo->viewport()) {
         ++frames;
-        if (!MemoUpToDate()) ++stale_frames;
+        if (!MemoUpToDate() || !ListLaidOut()) ++stale_frames;
       } else if (!ListLaidOut()) {
         ++stale_frames;
       }
@@ -358,14 +358,16 @@ class MainFormTest : public QObject {
              form_.StatusBar->PanelText(0) == "Line Count: " + QString::number(memo.LineCount()) &&
              form_.StatusBar->PanelText(1) == "Total Bytes: " + QString::number(length) &&
              form_.StatusBar->PanelText(2) ==
-                 "Total Files: " + QString::number(form_.FileList->count()) &&
+                 "Total Files: " + QString::number(form_.FileList->Count()) &&
              memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == static_cast<long>(length);
     }
     // The list scrolls by whole entries of 13 pixels.
     bool ListLaidOut() const {
       const ListBoxFileList& list = *form_.FileList;
       const int rows_shown = list.viewport()->height() / 13;
-      return list.verticalScrollBar()->maximum() == std::max(0, list.count() - rows_shown);
+      const int rows = static_cast<int>(list.Count());
+      return list.model()->rowCount() == rows &&
+             list.verticalScrollBar()->maximum() == std::max(0, rows - rows_shown);
     }
 
     const TMainForm& form_;

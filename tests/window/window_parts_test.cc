@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -128,16 +129,44 @@ class WindowPartsTest : public QObject {
     QCOMPARE(view.LineCount(), std::size_t{0});
   }
 
+  // Each entry keeps its bytes and is shown by the rule of the code view:
+  // UTF-8 where valid, else Windows-1252.
   void FileListKeepsBytes() {
     ListBoxFileList list(nullptr);
     const std::string name = "dir\\n\xFF\xE9me";
     list.Append(name);
     list.Append("");
-    QCOMPARE(list.Count(), std::size_t{2});
+    list.Append("60\xC2\xB0");
+    QCOMPARE(list.Count(), std::size_t{3});
     QCOMPARE(list.At(0), name);
     QCOMPARE(list.At(1), "");
-    QVERIFY(list.item(0)->text().startsWith("dir\\n"));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.At(2));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.At(3));
+    // The rows come up once the event loop runs, with no run to show them.
+    QTRY_COMPARE(list.model()->rowCount(), 3);
+    const auto shown = [&](int row) { return list.model()->index(row, 0).data().toString(); };
+    QCOMPARE(shown(0), QStringLiteral("dir\\n\u00FF\u00E9me"));
+    QCOMPARE(shown(1), QString());
+    QCOMPARE(shown(2), QStringLiteral("60\u00B0"));
+  }
+
+  // Entries appended while a run keeps the thread busy are counted at once
+  // and become rows together, in one insertion.
+  void FileListInsertsAppendedRowsAtOnce() {
+    ListBoxFileList list(nullptr);
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    for (const char* name : {"a", "b", "c"}) list.Append(name);
+    QCOMPARE(list.Count(), std::size_t{3});
+    QCOMPARE(list.At(2), "c");
+    list.ShowAppended();
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 0);
+    QCOMPARE(inserted[0][2].toInt(), 2);
+    list.Append("d");
+    list.ShowAppended();
+    list.ShowAppended();
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(list.model()->rowCount(), 4);
   }
 
   void FileListItemHeight() {
@@ -147,8 +176,9 @@ class WindowPartsTest : public QObject {
     list.Append("b");
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    QCOMPARE(list.visualItemRect(list.item(1)).height(), 13);
-    QCOMPARE(list.visualItemRect(list.item(1)).top(), 13);
+    const QRect second = list.visualRect(list.model()->index(1, 0));
+    QCOMPARE(second.height(), 13);
+    QCOMPARE(second.top(), 13);
   }
 
   // Each repaint comes after the contents were brought up to date. The run's
