@@ -5,30 +5,22 @@
 #include <set>
 
 #include "expansion/file_system.h"
+#include "tests/memory_file_system.h"
 #include "tests/test_support.h"
 
 namespace velkaro {
 namespace {
 
+using test::MemoryFileSystem;
 using test::RecordingMessages;
 using test::TempTree;
 
-// A file system of named files only, which remembers every existence test.
-class ScriptedFileSystem : public FileSystem {
- public:
-  explicit ScriptedFileSystem(std::set<std::string> files) : files_(std::move(files)) {}
-  bool IsFile(std::string_view path) override {
-    tested.emplace_back(path);
-    return files_.contains(std::string(path));
-  }
-  FileContent ReadFile(std::string_view) override { throw FileError("not used"); }
-  std::string FullPath(std::string_view path) override { return std::string(path); }
-
-  std::vector<std::string> tested;
-
- private:
-  std::set<std::string> files_;
-};
+// A file system of empty files with the given names.
+MemoryFileSystem FilesNamed(const std::set<std::string>& names) {
+  MemoryFileSystem fs;
+  for (const auto& name : names) fs.Add(name, "");
+  return fs;
+}
 
 struct FolderCase {
   const char* path;
@@ -65,17 +57,17 @@ TEST(ExtractFolder, ShowsThePathErrorOnceWhereThereIsNoSeparator) {
 }
 
 TEST(LocateFile, TestsEveryLevelInOrderThenShowsThePathError) {
-  ScriptedFileSystem fs({});
+  MemoryFileSystem fs;
   RecordingMessages messages;
   EXPECT_EQ(LocateFile("C:\\proj\\code\\world", "C:\\proj\\code\\", messages, fs), std::nullopt);
-  EXPECT_EQ(fs.tested, (std::vector<std::string>{
-                           "C:\\proj\\code\\world",
-                           "C:\\proj\\code\\C:\\proj\\code\\world",
-                           "C:\\proj\\code\\world",
-                           "C:\\proj\\C:\\proj\\code\\world",
-                           "C:\\proj\\code\\world",
-                           "C:\\C:\\proj\\code\\world",
-                       }));
+  EXPECT_EQ(fs.calls, (std::vector<std::string>{
+                          "IsFile C:\\proj\\code\\world",
+                          "IsFile C:\\proj\\code\\C:\\proj\\code\\world",
+                          "IsFile C:\\proj\\code\\world",
+                          "IsFile C:\\proj\\C:\\proj\\code\\world",
+                          "IsFile C:\\proj\\code\\world",
+                          "IsFile C:\\C:\\proj\\code\\world",
+                      }));
   EXPECT_EQ(messages.shown, std::vector<std::string>{std::string(kPathErrorMessage)});
 }
 
@@ -123,7 +115,7 @@ TEST(LocateFile, FindsTheFirstExistingCandidate) {
       {"an empty folder tests the path twice, then fails", {}, "world", "", std::nullopt, 1},
   };
   for (const auto& c : cases) {
-    ScriptedFileSystem fs(c.files);
+    MemoryFileSystem fs = FilesNamed(c.files);
     RecordingMessages messages;
     EXPECT_EQ(LocateFile(c.path, c.folder, messages, fs), c.found) << c.what;
     EXPECT_EQ(messages.shown.size(), c.messages) << c.what;
@@ -131,10 +123,10 @@ TEST(LocateFile, FindsTheFirstExistingCandidate) {
 }
 
 TEST(LocateFile, EmptyFolderTestsThePathTwice) {
-  ScriptedFileSystem fs({});
+  MemoryFileSystem fs;
   RecordingMessages messages;
   LocateFile("world", "", messages, fs);
-  EXPECT_EQ(fs.tested, (std::vector<std::string>{"world", "world"}));
+  EXPECT_EQ(fs.calls, (std::vector<std::string>{"IsFile world", "IsFile world"}));
 }
 
 TEST(LocateFile, FoldersNeverCountAsFilesAtAnyLevel) {
