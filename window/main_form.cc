@@ -16,6 +16,7 @@
 #include "window/list_box_file_list.h"
 #include "window/open_file_dialog.h"
 #include "window/panel_status_bar.h"
+#include "window/run_origins.h"
 #include "window/scintilla_code_view.h"
 
 namespace velkaro {
@@ -185,11 +186,12 @@ void TMainForm::GoButtonClick() {
   FrameRepaint frames(*this, bring_up_to_date, kFrameInterval);
   StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
+  RunOrigins origins(*CodeMemo);
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
   try {
-    ExpandFileList({*CodeMemo, *FileList, progress, messages}, *fs);
+    ExpandFileList({*CodeMemo, *FileList, progress, messages, &origins}, *fs);
   } catch (...) {
     failure = std::current_exception();
   }

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "window/text_encoding.h"
+
 namespace velkaro {
 namespace {
 
 constexpr const char* kFontName = "Courier New";
+constexpr std::string_view kFirstContent = "CodeMemo";
 constexpr int kFontPixels = 11;
 // Gathered text is handed to the editor once it reaches this size, which
 // keeps the appends fast and bounds what is held twice.
@@ -30,7 +33,8 @@ QAccessibleInterface* PlainAccessible(const QString& class_name, QObject* object
 
 }  // namespace
 
-ScintillaCodeView::ScintillaCodeView(QWidget* parent) : QsciScintillaBase(parent) {
+ScintillaCodeView::ScintillaCodeView(QWidget* parent)
+    : QsciScintillaBase(parent), lines_(1), bytes_(kFirstContent.size()) {
   [[maybe_unused]] static const bool factory_installed = [] {
     QAccessible::installFactory(PlainAccessible);
     return true;
@@ -61,33 +65,32 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent) : QsciScintillaBase(parent
   SendScintilla(SCI_SETSELBACK, 1UL, colours.color(QPalette::Highlight));
   SendScintilla(SCI_SETCARETFORE, colours.color(QPalette::Text));
 
-  AppendText("CodeMemo");
+  AppendText(kFirstContent);
 }
 
 void ScintillaCodeView::Clear() {
   gathered_.clear();
-  gathered_lines_ = 0;
+  lines_ = 0;
+  bytes_ = 0;
+  rule_ = ShownAs::kUtf8;
   NewDocument();
 }
 
 void ScintillaCodeView::Append(std::string_view line) {
-  gathered_.append(line).append("\r\n");
-  ++gathered_lines_;
+  ++lines_;
+  bytes_ += line.size() + 2;
+  if (rule_ == ShownAs::kWindows1252) {
+    AppendWindows1252AsUtf8(line, gathered_);
+  } else {
+    gathered_.append(line);
+  }
+  gathered_.append("\r\n");
   if (gathered_.size() >= kChunkBytes) HandOver();
 }
 
-std::size_t ScintillaCodeView::LineCount() const {
-  const long length = SendScintilla(SCI_GETLENGTH);
-  const long lines = SendScintilla(SCI_GETLINECOUNT);
-  // After a final line break the editor counts an empty place, which is no line.
-  const char last = length > 0 ? static_cast<char>(SendScintilla(SCI_GETCHARAT, length - 1)) : '\n';
-  const bool ends_in_break = last == '\n' || last == '\r';
-  return static_cast<std::size_t>(lines - (ends_in_break ? 1 : 0)) + gathered_lines_;
-}
+std::size_t ScintillaCodeView::LineCount() const { return lines_; }
 
-std::size_t ScintillaCodeView::ByteCount() const {
-  return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)) + gathered_.size();
-}
+std::size_t ScintillaCodeView::ByteCount() const { return bytes_; }
 
 void ScintillaCodeView::Flush() {
   HandOver();
@@ -114,7 +117,8 @@ void ScintillaCodeView::NewDocument() {
 
 void ScintillaCodeView::HandOver() {
   if (gathered_.empty()) return;
-  const std::size_t needed = ByteCount();
+  const std::size_t needed =
+      static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)) + gathered_.size();
   if (needed > reserved_) {
     // Growing the document by itself copies it far more often.
     reserved_ = std::max({needed, 2 * reserved_, kFirstReserve});
@@ -122,7 +126,6 @@ void ScintillaCodeView::HandOver() {
   }
   AppendText(gathered_);
   gathered_.clear();
-  gathered_lines_ = 0;
 }
 
 void ScintillaCodeView::AppendText(std::string_view text) {

@@ -1,6 +1,6 @@
-// The code view as a QScintilla editor: plain 8-bit text kept byte for byte,
-// shown decoded as UTF-8 (bytes that do not decode are shown as such), fast
-// to append to and able to hold hundreds of megabytes.
+// The code view as a QScintilla editor: the walk's lines shown as their files
+// wrote them, held decoded (UTF-8) in the editor, fast to append to and able
+// to hold hundreds of megabytes.
 #pragma once
 
 #include <Qsci/qsciscintillabase.h>
@@ -11,11 +11,15 @@
 
 namespace velkaro {
 
-// Every line is stored with its CR LF, so the editor's length is the byte
-// count. Appended lines gather here and reach the editor in chunks; Flush()
-// hands over the rest, and a run calls it before each repaint, so the editor
-// shows exactly the lines appended so far. The counts include what is still
-// gathered and cost O(1). Appends record no undo history.
+// How the bytes of the lines being appended are shown.
+enum class ShownAs { kUtf8, kWindows1252 };
+
+// Every line is stored with its CR LF. Appended lines gather here and reach
+// the editor in chunks; Flush() hands over the rest, and a run calls it
+// before each repaint, so the editor shows exactly the lines appended so far.
+// The counts are the view's own, of the bytes appended (not of the decoded
+// text), and cost O(1); hand edits do not reach them. Appends record no undo
+// history.
 class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   Q_OBJECT
 
@@ -26,6 +30,10 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   void Append(std::string_view line) override;
   std::size_t LineCount() const override;
   std::size_t ByteCount() const override;
+
+  // The rule for the lines appended from now on; Clear() goes back to UTF-8.
+  // Lines shown as UTF-8 must be valid UTF-8.
+  void ShowLinesAs(ShownAs rule) { rule_ = rule; }
 
   // Hands every gathered line to the editor and puts the caret after the
   // newest line, the view following it.
@@ -42,8 +50,10 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   // Appends to the document without undo history.
   void AppendText(std::string_view text);
 
+  ShownAs rule_ = ShownAs::kUtf8;
   std::string gathered_;
-  std::size_t gathered_lines_ = 0;
+  std::size_t lines_;
+  std::size_t bytes_;
   // Room reserved in the document, grown geometrically as a run appends.
   std::size_t reserved_ = 0;
 };

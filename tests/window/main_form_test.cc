@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,20 +233,49 @@ class MainFormTest : public QObject {
     QCOMPARE(Panels(), Texts({"Line Count: 1", "Total Bytes: 10", "Total Files: 1"}));
   }
 
-  // Lines and names are kept byte for byte, whether or not they decode, and
-  // the counts are of bytes.
-  void BytesAreKept() {
+  void ShownAsWritten_data() {
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QByteArray>("included");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<int>("bytes");
+    const QByteArray include = "#include \"w\xE9\"\n";
+    QTest::newRow("Windows-1252 degree sign")
+        << include << QByteArray("60\xB0\n") << QByteArray("60\xC2\xB0\r\n") << 5;
+    QTest::newRow("UTF-8 degree sign")
+        << include << QByteArray("60\xC2\xB0\n") << QByteArray("60\xC2\xB0\r\n") << 6;
+    // One byte that does not decode makes the whole file Windows-1252.
+    QTest::newRow("invalid UTF-8")
+        << include << QByteArray("caf\xC3\xA9\n\xFF\x80\n")
+        << QByteArray("caf\xC3\x83\xC2\xA9\r\n\xC3\xBF\xE2\x82\xAC\r\n") << 11;
+    // Each file keeps its rule across the includes it makes.
+    QTest::newRow("nested") << QByteArray("r\xB0\n") + include + QByteArray("r\xB0\n")
+                            << QByteArray("u\xC2\xB0\n")
+                            << QByteArray("r\xC2\xB0\r\nu\xC2\xB0\r\nr\xC2\xB0\r\n") << 13;
+  }
+
+  // The view shows and copies the characters the files wrote; the counts
+  // are of the bytes the walk produced, and the list keeps the exact name.
+  void ShownAsWritten() {
+    QFETCH(QByteArray, root);
+    QFETCH(QByteArray, included);
+    QFETCH(QByteArray, shown);
+    QFETCH(int, bytes);
     const TempTree tree;
     const std::string name = "w\xE9";
-    tree.Write(name, "caf\xC3\xA9\n\xFF\xFE\n");
-    const std::string root = tree.Write("main", "#include \"" + name + "\"\n");
-    AddFile(root);
+    tree.Write(name, included.toStdString());
+    AddFile(tree.Write("main", root.toStdString()));
 
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
 
-    QCOMPARE(StoredText(*form_->CodeMemo), "caf\xC3\xA9\r\n\xFF\xFE\r\n");
+    QCOMPARE(StoredText(*form_->CodeMemo), shown.toStdString());
     QCOMPARE(form_->FileList->At(1), name);
-    QCOMPARE(Panels(), Texts({"Line Count: 2", "Total Bytes: 11", "Total Files: 2"}));
+    const auto lines = static_cast<std::size_t>(shown.count("\r\n"));
+    QCOMPARE(Panels(), Texts({"Line Count: " + std::to_string(lines),
+                              "Total Bytes: " + std::to_string(bytes), "Total Files: 2"}));
+    form_->CodeMemo->setFocus();
+    QTest::keyClick(form_->CodeMemo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form_->CodeMemo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(shown));
   }
 
   void Layout_data() {
@@ -352,14 +382,16 @@ class MainFormTest : public QObject {
    private:
     bool MemoUpToDate() const {
       const ScintillaCodeView& memo = *form_.CodeMemo;
-      const auto length =
-          static_cast<std::size_t>(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-      return length == memo.ByteCount() &&
-             form_.StatusBar->PanelText(0) == "Line Count: " + QString::number(memo.LineCount()) &&
-             form_.StatusBar->PanelText(1) == "Total Bytes: " + QString::number(length) &&
+      const long length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+      // The text ends in a line break, after which the editor counts one more.
+      const auto lines =
+          static_cast<std::size_t>(memo.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1);
+      return lines == memo.LineCount() &&
+             form_.StatusBar->PanelText(0) == "Line Count: " + QString::number(lines) &&
+             form_.StatusBar->PanelText(1) == "Total Bytes: " + QString::number(memo.ByteCount()) &&
              form_.StatusBar->PanelText(2) ==
                  "Total Files: " + QString::number(form_.FileList->Count()) &&
-             memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == static_cast<long>(length);
+             memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == length;
     }
     // The list scrolls by whole entries of 13 pixels.
     bool ListLaidOut() const {

@@ -1,0 +1,29 @@
+// What the window does with where a run's lines come from: it shows each
+// file's lines by that file's own rule, UTF-8 where the whole file is valid
+// UTF-8 and Windows-1252 otherwise, as includes nest and return.
+#pragma once
+
+#include <vector>
+
+#include "expansion/walk_targets.h"
+#include "window/scintilla_code_view.h"
+
+namespace velkaro {
+
+// Lives for one run; the view must outlive it.
+class RunOrigins : public LineOrigins {
+ public:
+  explicit RunOrigins(ScintillaCodeView& view) : view_(view) {}
+
+  void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
+                  std::string_view content) override;
+  void LinesFrom(std::size_t line) override;
+  void FileEnds() override;
+
+ private:
+  ScintillaCodeView& view_;
+  // The rule of each file being walked, the innermost last.
+  std::vector<ShownAs> rules_;
+};
+
+}  // namespace velkaro
