@@ -12,26 +12,10 @@
 #include <new>
 #include <vector>
 
+#include "expansion/posix_descriptor.h"
+
 namespace velkaro {
 namespace {
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 std::string FoldCase(std::string_view name) {
   std::string folded(name);
@@ -174,7 +158,7 @@ const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& f
   const auto cached = listings_.find(folder);
   if (cached != listings_.end()) return cached->second;
   std::vector<std::string> names;
-  if (const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str())); dir) {
+  if (const UniqueDir dir(::opendir(folder.c_str())); dir) {
     while (const dirent* entry = ::readdir(dir.get())) names.emplace_back(entry->d_name);
   }
   std::sort(names.begin(), names.end());

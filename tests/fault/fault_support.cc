@@ -6,17 +6,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 
 #include "expansion/include_walk.h"
+#include "expansion/posix_descriptor.h"
 
 namespace velkaro::fault {
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 std::filesystem::path Prepare(const test::TempTree& tree, std::string_view relative) {
   const std::filesystem::path path = tree.root() / relative;
@@ -27,7 +23,7 @@ std::filesystem::path Prepare(const test::TempTree& tree, std::string_view relat
 }  // namespace
 
 std::size_t OpenDescriptorCount() {
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir("/proc/self/fd"));
+  const UniqueDir dir(::opendir("/proc/self/fd"));
   if (!dir)
     throw std::runtime_error(std::string("cannot list open descriptors: ") + std::strerror(errno));
   std::size_t count = 0;

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "expansion/posix_descriptor.h"
 #include "expansion/posix_file_system.h"
 #include "tests/fault/fault_support.h"
 
@@ -14,22 +15,6 @@ namespace velkaro::fault {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Reset(); }
-  int get() const { return fd_; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // A child process that holds a lock on the file until the object goes. The
 // child reports over one pipe once it has the lock, and lets go when the
@@ -40,9 +25,9 @@ class LockHolder {
     int ready[2];
     int release[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    Fd ready_read(ready[0]), ready_write(ready[1]);
+    UniqueFd ready_read(ready[0]), ready_write(ready[1]);
     if (::pipe2(release, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    Fd release_read(release[0]);
+    UniqueFd release_read(release[0]);
     release_.Reset(release[1]);
 
     child_ = ::fork();
@@ -90,7 +75,7 @@ class LockHolder {
     }
   }
 
-  Fd release_;
+  UniqueFd release_;
   pid_t child_ = -1;
 };
 

@@ -3,7 +3,6 @@
 #include "window/main_form.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -15,6 +14,7 @@
 #include <memory>
 
 #include "expansion/path_lookup.h"
+#include "expansion/posix_descriptor.h"
 #include "tests/window/window_test_support.h"
 #include "window/list_box_file_list.h"
 #include "window/panel_status_bar.h"
@@ -49,15 +49,12 @@ class WriteLock {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (fd_ < 0 || ::fcntl(fd_, F_OFD_SETLK, &lock) != 0)
+    if (fd_.get() < 0 || ::fcntl(fd_.get(), F_OFD_SETLK, &lock) != 0)
       throw std::runtime_error("cannot lock " + path);
   }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  ~WriteLock() { ::close(fd_); }
 
  private:
-  int fd_;
+  UniqueFd fd_;
 };
 
 }  // namespace
