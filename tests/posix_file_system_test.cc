@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -137,6 +139,54 @@ TEST_F(PosixFileSystemTest, AWriteLockKeepsTheFileFromBeingRead) {
   }
   ::close(writer);
   EXPECT_EQ(fs_.ReadFile(path).View(), "world");
+}
+
+// A chain of folders whose path is longer than getcwd's first buffer and
+// than PATH_MAX, entered as the current directory. No absolute path can name
+// its bottom, so it is made and taken down one level at a time.
+class DeepCurrentDirectory {
+ public:
+  DeepCurrentDirectory(const std::filesystem::path& top, std::size_t min_length)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(top);
+    for (std::size_t length = top.string().size(); length <= min_length;
+         length += kName.size() + 1) {
+      std::filesystem::create_directory(kName);
+      std::filesystem::current_path(kName);
+      ++levels_;
+    }
+  }
+  DeepCurrentDirectory(const DeepCurrentDirectory&) = delete;
+  DeepCurrentDirectory& operator=(const DeepCurrentDirectory&) = delete;
+  ~DeepCurrentDirectory() {
+    std::error_code ignored;
+    for (; levels_ > 0; --levels_) {
+      std::filesystem::current_path("..", ignored);
+      std::filesystem::remove_all(kName, ignored);
+    }
+    std::filesystem::current_path(previous_, ignored);
+  }
+
+ private:
+  inline static const std::string kName = std::string(250, 'd');
+  std::filesystem::path previous_;
+  std::size_t levels_ = 0;
+};
+
+// FullPath asks getcwd, which may set errno, so the reason must be taken
+// before the full path is.
+TEST_F(PosixFileSystemTest, TheReasonOfAFailedOpenSurvivesALongCurrentDirectory) {
+  const DeepCurrentDirectory deep(tree_.root(), 5000);
+  std::filesystem::create_symlink("loop.dm", "loop.dm");
+  const std::string full = std::filesystem::current_path().string() + "/loop.dm";
+  ASSERT_GT(full.size(), 5000u);
+  try {
+    fs_.ReadFile("loop.dm");
+    ADD_FAILURE() << "a symbolic-link loop was read";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.what(), "Cannot open file \"" + full + "\". " + std::strerror(ELOOP));
+  }
+  EXPECT_STREQ(std::strerror(ELOOP), "Too many levels of symbolic links");
 }
 
 }  // namespace
