@@ -2,10 +2,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
+#include "window/lazy_mime_data.h"
 #include "window/text_encoding.h"
 
 namespace velkaro {
@@ -66,6 +73,11 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
   SendScintilla(SCI_SETCARETFORE, colours.color(QPalette::Text));
 
   AppendText(kFirstContent);
+
+  // The editor's own Select All and Copy take the whole selection at once.
+  select_all_action_ =
+      AddAction(tr("Select &All"), QKeySequence::SelectAll, &ScintillaCodeView::SelectAll);
+  copy_action_ = AddAction(tr("&Copy"), QKeySequence::Copy, &ScintillaCodeView::Copy);
 }
 
 void ScintillaCodeView::Clear() {
@@ -97,6 +109,76 @@ void ScintillaCodeView::Flush() {
   SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
 }
 
+void ScintillaCodeView::SelectAll() {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (length == 0) return;
+  // The editor draws a selection as its own only once it has claimed the
+  // primary selection, which it does by copying the selected text: it is
+  // left to claim the first character, and the whole text is then selected
+  // without a claim.
+  SendScintilla(SCI_SETSELECTION, 0UL, 0L);
+  SendScintilla(SCI_SETANCHOR, SendScintilla(SCI_POSITIONAFTER, 0L));
+  SendScintilla(SCI_SETSELECTION, 0UL, length);
+  QClipboard* clipboard = QApplication::clipboard();
+  if (!clipboard->supportsSelection()) return;
+  // What is selected when another program asks, as X11 owners serve it.
+  clipboard->setMimeData(new LazyMimeData(
+                             [view = QPointer<const ScintillaCodeView>(this)] {
+                               return view ? view->SelectedText() : QByteArray();
+                             },
+                             false),
+                         QClipboard::Selection);
+}
+
+void ScintillaCodeView::Copy() {
+  if (SendScintilla(SCI_GETSELECTIONEMPTY)) return;
+  if (SendScintilla(SCI_GETSELECTIONS) > 1 || SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+    // Pieces of lines, which the editor knows how to join.
+    SendScintilla(SCI_COPY);
+    return;
+  }
+  QApplication::clipboard()->setMimeData(new LazyMimeData(SelectedText(), false));
+}
+
+QByteArray ScintillaCodeView::SelectedText() const {
+  const long start = SendScintilla(SCI_GETSELECTIONSTART);
+  const long length = SendScintilla(SCI_GETSELECTIONEND) - start;
+  if (length <= 0) return {};
+  // One copy, straight out of the editor's buffer.
+  const auto* text = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length));
+  return QByteArray(text, static_cast<qsizetype>(length));
+}
+
+QMimeData* ScintillaCodeView::toMimeData(const QByteArray& text, bool rectangular) const {
+  return new LazyMimeData(text, rectangular);
+}
+
+void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
+  const bool selected = !SendScintilla(SCI_GETSELECTIONEMPTY);
+  QMenu menu(this);
+  const auto add = [&](const QString& text, const QKeySequence& keys, bool enabled,
+                       unsigned int message) {
+    QAction* action = menu.addAction(text, [this, message] { SendScintilla(message); });
+    action->setShortcut(keys);
+    action->setEnabled(enabled);
+  };
+  add(tr("&Undo"), QKeySequence::Undo, SendScintilla(SCI_CANUNDO) != 0, SCI_UNDO);
+  add(tr("&Redo"), QKeySequence::Redo, SendScintilla(SCI_CANREDO) != 0, SCI_REDO);
+  menu.addSeparator();
+  add(tr("Cu&t"), QKeySequence::Cut, selected, SCI_CUT);
+  copy_action_->setEnabled(selected);
+  menu.addAction(copy_action_);
+  add(tr("&Paste"), QKeySequence::Paste, SendScintilla(SCI_CANPASTE) != 0, SCI_PASTE);
+  add(tr("&Delete"), QKeySequence(), selected, SCI_CLEAR);
+  menu.addSeparator();
+  select_all_action_->setEnabled(SendScintilla(SCI_GETLENGTH) > 0);
+  menu.addAction(select_all_action_);
+  menu.exec(event->globalPos());
+  copy_action_->setEnabled(true);
+  select_all_action_->setEnabled(true);
+}
+
 bool ScintillaCodeView::focusNextPrevChild(bool next) {
   // QScintilla keeps the focus for itself; the memo passes it on.
   return QWidget::focusNextPrevChild(next);
@@ -126,6 +208,16 @@ void ScintillaCodeView::HandOver() {
   }
   AppendText(gathered_);
   gathered_.clear();
+}
+
+QAction* ScintillaCodeView::AddAction(const QString& text, const QKeySequence& keys,
+                                      void (ScintillaCodeView::*run)()) {
+  auto* action = new QAction(text, this);
+  action->setShortcut(keys);
+  action->setShortcutContext(Qt::WidgetShortcut);
+  connect(action, &QAction::triggered, this, run);
+  addAction(action);
+  return action;
 }
 
 void ScintillaCodeView::AppendText(std::string_view text) {

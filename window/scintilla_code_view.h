@@ -5,6 +5,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QByteArray>
 #include <string>
 
 #include "expansion/walk_targets.h"
@@ -39,9 +40,22 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   // newest line, the view following it.
   void Flush();
 
+  // Selects the whole text at once, at any size: the primary selection is
+  // claimed with text that is taken only when another program asks for it.
+  void SelectAll();
+  // Copies the selection, taking its text once and converting it only when
+  // a program asks for it.
+  void Copy();
+  // The text of the main selection, as the editor holds it (UTF-8).
+  QByteArray SelectedText() const;
+
  protected:
   // Tab moves the focus on instead of inserting a tab.
   bool focusNextPrevChild(bool next) override;
+  // What the editor puts on the clipboard, the primary selection or a drag
+  // is converted only when asked for.
+  QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // Replaces the editor's document with a new, empty one.
@@ -49,6 +63,12 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   void HandOver();
   // Appends to the document without undo history.
   void AppendText(std::string_view text);
+  // An action of the view's own, its shortcut active while the view has the focus.
+  QAction* AddAction(const QString& text, const QKeySequence& keys,
+                     void (ScintillaCodeView::*run)());
+
+  QAction* copy_action_;
+  QAction* select_all_action_;
 
   ShownAs rule_ = ShownAs::kUtf8;
   std::string gathered_;

@@ -2,6 +2,7 @@
 // pacing, the modal boxes and the application's title.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include "window/anchoring.h"
 #include "window/application_title.h"
 #include "window/frame_repaint.h"
+#include "window/lazy_mime_data.h"
 #include "window/list_box_file_list.h"
 #include "window/modal_boxes.h"
 #include "window/scintilla_code_view.h"
@@ -131,6 +133,51 @@ class WindowPartsTest : public QObject {
 
   // Each entry keeps its bytes and is shown by the rule of the code view:
   // UTF-8 where valid, else Windows-1252.
+  // Select All and Copy of a large text by their keys: the whole text is
+  // selected and the clipboard gives it back as the characters shown.
+  void CodeViewSelectAllAndCopyALargeText() {
+    ScintillaCodeView view(nullptr);
+    view.Clear();
+    view.ShowLinesAs(ShownAs::kWindows1252);
+    for (int i = 0; i < 300000; ++i) view.Append("line " + std::to_string(i) + " at 60\xB0");
+    view.Flush();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    const long length = view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 0L);
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), length);
+
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied.size(), length - 300000);  // each degree sign is two bytes, one character
+    QVERIFY(copied.startsWith(QStringLiteral("line 0 at 60\u00B0\r\nline 1 at")));
+    QVERIFY(copied.endsWith(QStringLiteral("line 299999 at 60\u00B0\r\n")));
+  }
+
+  // Nothing is taken or converted before a reader asks; bytes come as
+  // UTF-8, text decoded; the editor's rectangle marker is kept.
+  void LazyMimeDataConvertsOnRequest() {
+    int taken = 0;
+    LazyMimeData data(
+        [&taken] {
+          ++taken;
+          return QByteArray("60\xC2\xB0");
+        },
+        true);
+    QVERIFY(data.hasText());
+    QVERIFY(data.hasFormat(QStringLiteral("text/x-qscintilla-rectangular")));
+    QCOMPARE(taken, 0);
+    QCOMPARE(data.text(), QStringLiteral("60\u00B0"));
+    QCOMPARE(data.data(QStringLiteral("text/plain")), QByteArray("60\xC2\xB0"));
+    QCOMPARE(taken, 1);
+
+    const LazyMimeData held(QByteArray("x"), false);
+    QCOMPARE(held.formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(held.text(), QStringLiteral("x"));
+  }
+
   void FileListKeepsBytes() {
     ListBoxFileList list(nullptr);
     const std::string name = "dir\\n\xFF\xE9me";
