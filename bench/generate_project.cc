@@ -7,7 +7,9 @@
 // relative to that file's folder. Every .dm file is reached exactly once by
 // the walk, so the flattened size is about the requested size. Each .dm file
 // starts with a comment naming it, "// code/area/name.dm", which lets a reader
-// of the flattened text check the walk order. Files are
+// of the flattened text check the walk order. The rest is filler of the line
+// lengths of real code, with near misses for the include marker: the walk
+// sees nothing of a file but its lines and which of them include. Files are
 // written one at a time through a small buffer; what is held in memory is one
 // short record per file.
 //
@@ -25,6 +27,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,8 +55,7 @@ constexpr const char* kUsage =
     "Standard error gets the project's counts and the counts velkaro-flatten\n"
     "--stats should print for the root (\"Expected Line Count: N\" and so on).\n";
 
-// Average bytes per line on disk, CR LF included: 100 MB in 3,000,000 lines.
-constexpr double kLineBytes = 100.0 / 3.0;
+constexpr int kMaxMegabytes = 10'000'000;
 
 // ---------------------------------------------------------------------------
 // Random numbers: xoshiro256** seeded by splitmix64, so the project depends on
@@ -94,9 +97,9 @@ class Rng {
     const double v = Unit();
     return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
   }
-  template <typename T, std::size_t N>
-  const T& Pick(const T (&items)[N]) {
-    return items[Below(N)];
+  template <typename Items>
+  const auto& Pick(const Items& items) {
+    return items[Below(std::size(items))];
   }
 
  private:
@@ -105,438 +108,90 @@ class Rng {
 };
 
 // ---------------------------------------------------------------------------
-// Vocabulary.
+// The names of folders and files, each pool one string of words split once.
 
-using Words = std::string_view;
+std::vector<std::string_view> Split(std::string_view words) {
+  std::vector<std::string_view> split;
+  for (std::size_t at = 0; at < words.size();) {
+    const std::size_t end = std::min(words.find(' ', at), words.size());
+    split.push_back(words.substr(at, end - at));
+    at = end + 1;
+  }
+  return split;
+}
 
-constexpr Words kAreaNames[] = {
-    "__defines", "__helpers", "_globalvars", "_onclick",     "controllers", "datums", "game",
-    "modules",   "world",     "lighting",    "unit_tests",   "mapping",     "ai",     "effects",
-    "procs",     "admin",     "events",      "atmospherics", "power",       "jobs",
+constexpr std::string_view kAreaNames =
+    "__defines __helpers _globalvars _onclick controllers datums game modules world lighting "
+    "unit_tests mapping ai effects procs admin events atmospherics power jobs";
+
+constexpr std::string_view kFolderNames =
+    "mob mobs living carbon human silicon robot simple_animal hostile friendly machinery "
+    "pipes gas_mixture apc smes solars turfs floors walls objects items weapons guns energy "
+    "ballistic melee tools devices clothing suits masks shoes gloves under reagents chemistry "
+    "recipes food drinks hydroponics seeds plants mining ores cargo shuttle supply security "
+    "medical surgery organs genetics research xenobiology telecomms radio antagonists traitor "
+    "changeling cult wizard nukeop revolution verbs permissions job_types economy vending "
+    "random_events spells actions components elements subsystems processing hud "
+    "screen_objects ui tgui client preferences emotes language crafting construction assembly "
+    "circuits particles explosions projectiles ammunition vehicles mecha pods holodeck ruins "
+    "awaymissions station areas signals keybindings logging database storage containers "
+    "paperwork photography instruments games achievements religion library bounties spawners "
+    "ghost observer species bodyparts diseases viruses shields fire cooking botany bots "
+    "drones borg ninja abductor blob swarmer slime alien animals pets structures furniture "
+    "doors windows lockers crates signs decals lights cameras computers consoles "
+    "modular_computers programs stock_parts wiremod hacking wires codex quirks";
+
+constexpr std::string_view kFileNames =
+    "procs defines life update_icons inventory say emote death examine interactions topic ui "
+    "attack attackby movement helpers status_procs init setup verbs vars _module overlays "
+    "damage health hud click actions signals subsystem controller datum item object machine "
+    "computer console effects sounds animations spawner recipes crafting tools upgrades wires "
+    "power process mapping logging admin debug unit_test config stat_panel equipment "
+    "abilities powers spells traits components elements emag construction deconstruction "
+    "icons lighting containers storage food drinks armor weapons projectile ammo gun melee "
+    "throwing grab pull buckle vehicle bodypart organ surgery_step disease reagent_holder "
+    "chem_reactions mob_helpers living_defense carbon_defense human_defense shuttle_console "
+    "cargo_pack vending job outfit species language radio telecomms access area turf atom "
+    "movable global lists text math time sorting";
+// ---------------------------------------------------------------------------
+// Filler: the lines between the include lines, which the walk only cuts and
+// tests for the marker. Their lengths follow those of real Dream Maker code,
+// tabs counted, CR LF not: per 10,000 lines, `weight` lines of `lo` to `hi`
+// bytes, which makes about 33 bytes a line on disk: 100 MB in 3,000,000 lines.
+
+struct LengthBand {
+  int lo;
+  int hi;
+  int weight;
 };
 
-constexpr Words kFolderNames[] = {
-    "mob",
-    "mobs",
-    "living",
-    "carbon",
-    "human",
-    "silicon",
-    "robot",
-    "simple_animal",
-    "hostile",
-    "friendly",
-    "machinery",
-    "pipes",
-    "gas_mixture",
-    "apc",
-    "smes",
-    "solars",
-    "turfs",
-    "floors",
-    "walls",
-    "objects",
-    "items",
-    "weapons",
-    "guns",
-    "energy",
-    "ballistic",
-    "melee",
-    "tools",
-    "devices",
-    "clothing",
-    "suits",
-    "masks",
-    "shoes",
-    "gloves",
-    "under",
-    "reagents",
-    "chemistry",
-    "recipes",
-    "food",
-    "drinks",
-    "hydroponics",
-    "seeds",
-    "plants",
-    "mining",
-    "ores",
-    "cargo",
-    "shuttle",
-    "supply",
-    "security",
-    "medical",
-    "surgery",
-    "organs",
-    "genetics",
-    "research",
-    "xenobiology",
-    "telecomms",
-    "radio",
-    "antagonists",
-    "traitor",
-    "changeling",
-    "cult",
-    "wizard",
-    "nukeop",
-    "revolution",
-    "verbs",
-    "permissions",
-    "job_types",
-    "economy",
-    "vending",
-    "random_events",
-    "spells",
-    "actions",
-    "components",
-    "elements",
-    "subsystems",
-    "processing",
-    "hud",
-    "screen_objects",
-    "ui",
-    "tgui",
-    "client",
-    "preferences",
-    "emotes",
-    "language",
-    "crafting",
-    "construction",
-    "assembly",
-    "circuits",
-    "particles",
-    "explosions",
-    "projectiles",
-    "ammunition",
-    "vehicles",
-    "mecha",
-    "pods",
-    "holodeck",
-    "ruins",
-    "awaymissions",
-    "station",
-    "areas",
-    "signals",
-    "keybindings",
-    "logging",
-    "database",
-    "storage",
-    "containers",
-    "paperwork",
-    "photography",
-    "instruments",
-    "games",
-    "achievements",
-    "religion",
-    "library",
-    "bounties",
-    "spawners",
-    "ghost",
-    "observer",
-    "species",
-    "bodyparts",
-    "diseases",
-    "viruses",
-    "shields",
-    "fire",
-    "cooking",
-    "botany",
-    "bots",
-    "drones",
-    "borg",
-    "ninja",
-    "abductor",
-    "blob",
-    "swarmer",
-    "slime",
-    "alien",
-    "animals",
-    "pets",
-    "structures",
-    "furniture",
-    "doors",
-    "windows",
-    "lockers",
-    "crates",
-    "signs",
-    "decals",
-    "lights",
-    "cameras",
-    "computers",
-    "consoles",
-    "modular_computers",
-    "programs",
-    "stock_parts",
-    "wiremod",
-    "hacking",
-    "wires",
-    "codex",
-    "quirks",
+constexpr LengthBand kLengths[] = {{0, 0, 944},    {3, 9, 854},    {10, 19, 1219}, {20, 29, 1845},
+                                   {30, 39, 1832}, {40, 49, 1508}, {50, 59, 961},  {60, 69, 463},
+                                   {70, 79, 180},  {80, 89, 69},   {90, 99, 48},   {100, 116, 60},
+                                   {120, 137, 17}};
+
+// Leading tabs of a line that is not blank, as often as in real code.
+constexpr int kIndents[] = {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4};
+
+// What lines are made of: no double quote, no '#' and no "//", so a filler
+// line can neither include nor pass for a file's first line.
+constexpr std::string_view kText =
+    "var/obj/item/held = null if(istype(held, /obj/item/tool) && held.charge >= 10) "
+    "return ..() for(var/mob/living/M in view(7, src)) M.adjust_health(-amount * 0.5) "
+    "src.update_icon() spawn(world.tick_lag) qdel(src) list/contents = list() ";
+
+// Lines with a double quote and the marker's near misses, each a head and a
+// tail around text, so the include test has its false starts.
+struct Shape {
+  std::string_view head;
+  std::string_view tail;
 };
 
-constexpr Words kFileNames[] = {
-    "procs",
-    "defines",
-    "life",
-    "update_icons",
-    "inventory",
-    "say",
-    "emote",
-    "death",
-    "examine",
-    "interactions",
-    "topic",
-    "ui",
-    "attack",
-    "attackby",
-    "movement",
-    "helpers",
-    "status_procs",
-    "init",
-    "setup",
-    "verbs",
-    "vars",
-    "_module",
-    "overlays",
-    "damage",
-    "health",
-    "hud",
-    "click",
-    "actions",
-    "signals",
-    "subsystem",
-    "controller",
-    "datum",
-    "item",
-    "object",
-    "machine",
-    "computer",
-    "console",
-    "effects",
-    "sounds",
-    "animations",
-    "spawner",
-    "recipes",
-    "crafting",
-    "tools",
-    "upgrades",
-    "wires",
-    "power",
-    "process",
-    "mapping",
-    "logging",
-    "admin",
-    "debug",
-    "unit_test",
-    "config",
-    "stat_panel",
-    "equipment",
-    "abilities",
-    "powers",
-    "spells",
-    "traits",
-    "components",
-    "elements",
-    "emag",
-    "construction",
-    "deconstruction",
-    "icons",
-    "lighting",
-    "containers",
-    "storage",
-    "food",
-    "drinks",
-    "armor",
-    "weapons",
-    "projectile",
-    "ammo",
-    "gun",
-    "melee",
-    "throwing",
-    "grab",
-    "pull",
-    "buckle",
-    "vehicle",
-    "bodypart",
-    "organ",
-    "surgery_step",
-    "disease",
-    "reagent_holder",
-    "chem_reactions",
-    "mob_helpers",
-    "living_defense",
-    "carbon_defense",
-    "human_defense",
-    "shuttle_console",
-    "cargo_pack",
-    "vending",
-    "job",
-    "outfit",
-    "species",
-    "language",
-    "radio",
-    "telecomms",
-    "access",
-    "area",
-    "turf",
-    "atom",
-    "movable",
-    "global",
-    "lists",
-    "text",
-    "math",
-    "time",
-    "sorting",
-};
-
-constexpr Words kBaseTypes[] = {
-    "/mob",
-    "/mob/living",
-    "/mob/living/carbon",
-    "/mob/living/carbon/human",
-    "/mob/living/silicon",
-    "/mob/living/simple_animal",
-    "/obj",
-    "/obj/item",
-    "/obj/item/clothing",
-    "/obj/item/gun",
-    "/obj/item/weapon",
-    "/obj/item/stack",
-    "/obj/item/reagent_containers",
-    "/obj/machinery",
-    "/obj/machinery/computer",
-    "/obj/structure",
-    "/obj/effect",
-    "/turf",
-    "/turf/open/floor",
-    "/turf/closed/wall",
-    "/area",
-    "/datum",
-    "/datum/component",
-    "/datum/element",
-    "/datum/reagent",
-    "/datum/action",
-    "/datum/controller/subsystem",
-    "/datum/gas_mixture",
-    "/atom",
-    "/atom/movable",
-    "/client",
-    "/datum/antagonist",
-    "/datum/job",
-};
-
-constexpr Words kVerbs[] = {
-    "update",  "handle",    "process", "check", "get",    "set",     "apply",  "remove", "add",
-    "try",     "can",       "on",      "do",    "toggle", "refresh", "spawn",  "create", "destroy",
-    "reset",   "calculate", "find",    "show",  "hide",   "play",    "start",  "stop",   "finish",
-    "attempt", "adjust",    "equip",   "drop",  "throw",  "heal",    "damage", "notify", "log",
-};
-
-constexpr Words kNouns[] = {
-    "icon",  "overlays", "charge",   "health",   "damage",   "target",      "user",     "item",
-    "power", "state",    "status",   "contents", "reagents", "temperature", "pressure", "oxygen",
-    "fire",  "light",    "sound",    "message",  "mode",     "cooldown",    "timer",    "delay",
-    "range", "amount",   "owner",    "holder",   "parent",   "loc",         "area",     "turf",
-    "mob",   "client",   "ammo",     "cell",     "wires",    "panel",       "access",   "id_card",
-    "radio", "channel",  "name",     "desc",     "color",    "alpha",       "layer",    "plane",
-    "armor", "speed",    "slowdown", "stamina",  "blood",    "organ",       "limb",     "brain",
-    "heart", "lungs",    "eyes",     "hands",    "mood",
-};
-
-constexpr Words kWords[] = {
-    "the",         "a",        "this",    "that",    "it",      "you",     "your",     "is",
-    "are",         "was",      "be",      "not",     "can",     "will",    "should",   "when",
-    "if",          "then",     "with",    "without", "from",    "into",    "on",       "off",
-    "of",          "to",       "for",     "all",     "any",     "each",    "some",     "no",
-    "more",        "less",     "station", "crew",    "door",    "airlock", "power",    "cell",
-    "charge",      "beam",     "laser",   "energy",  "gun",     "tool",    "wrench",   "crowbar",
-    "screwdriver", "welder",   "wire",    "panel",   "console", "machine", "item",     "hand",
-    "arm",         "leg",      "head",    "body",    "blood",   "fire",    "gas",      "air",
-    "pressure",    "heat",     "cold",    "light",   "dark",    "loud",    "quiet",    "small",
-    "large",       "broken",   "working", "ready",   "empty",   "full",    "open",     "closed",
-    "locked",      "unlocked", "hums",    "beeps",   "clicks",  "sparks",  "flickers", "glows",
-    "rattles",     "starts",   "stops",   "breaks",  "opens",   "closes",  "here",     "there",
-    "now",         "again",    "already", "still",   "only",    "just",    "too",
-};
-
-constexpr Words kSpans[] = {"span_notice",      "span_warning", "span_danger", "span_userdanger",
-                            "span_boldwarning", "span_info",    "span_alert"};
-
-constexpr Words kCalls[] = {
-    "update_appearance",
-    "update_icon",
-    "qdel",
-    "playsound",
-    "addtimer",
-    "add_overlay",
-    "cut_overlays",
-    "forceMove",
-    "visible_message",
-    "audible_message",
-    "balloon_alert",
-    "log_game",
-    "message_admins",
-    "SEND_SIGNAL",
-    "RegisterSignal",
-    "UnregisterSignal",
-    "do_after",
-    "get_turf",
-    "locate",
-    "pick",
-    "prob",
-    "rand",
-    "clamp",
-    "round",
-    "max",
-    "min",
-    "length",
-    "istype",
-    "isturf",
-    "ismob",
-    "isliving",
-    "CHECK_TICK",
-    "sleep",
-    "stack_trace",
-    "LAZYADD",
-    "LAZYREMOVE",
-    "LAZYLEN",
-    "START_PROCESSING",
-    "STOP_PROCESSING",
-    "new_loc",
-    "adjustBruteLoss",
-    "adjustFireLoss",
-    "apply_damage",
-};
-
-constexpr Words kValues[] = {
-    "TRUE",        "FALSE",
-    "null",        "0",
-    "1",           "2",
-    "5",           "10",
-    "20",          "50",
-    "100",         "0.5",
-    "1.5",         "src",
-    "user",        "usr",
-    "loc",         "world.time",
-    "SECONDS",     "MINUTES",
-    "DEAD",        "CONSCIOUS",
-    "UNCONSCIOUS", "BRUTE",
-    "BURN",        "TOX",
-    "OXY",         "NORTH",
-    "SOUTH",       "EAST",
-    "WEST",        "COLOR_RED",
-    "COLOR_BLUE",  "LIGHT_COLOR_FIRE",
-    "T20C",        "ONE_ATMOSPHERE",
-    "INFINITY",
-};
-
-constexpr Words kVarPrefixes[] = {"",      "",         "",      "max_", "last_",
-                                  "base_", "current_", "next_", "old_", "new_"};
-constexpr Words kVarSuffixes[] = {"",        "",      "",      "_cooldown", "_delay",
-                                  "_amount", "_type", "_list", "_state",    "_mod"};
-constexpr Words kVarTypes[] = {
-    "", "", "", "list/", "obj/item/", "mob/living/", "datum/", "turf/", "atom/", "obj/machinery/"};
-constexpr Words kDefineWords[] = {"DEFAULT",  "MAX",   "MIN",  "BASE",  "TRAIT", "COMSIG", "FLAG",
-                                  "COOLDOWN", "DELAY", "SLOT", "LAYER", "PLANE", "MODE"};
+constexpr Shape kQuoted = {"desc = \"", "\""};
+constexpr Shape kNearMisses[] = {{"#define ", ""},          {"#includ \"", "\""},
+                                 {"# include \"", "\""},    {"#include <", ".dm>"},
+                                 {"#Include \"", ".dm\""},  {"#include\t\"", "\""},
+                                 {"#include \\\"", ".dm\""}};
 
 // ---------------------------------------------------------------------------
 // The project's shape: folders, files and who includes whom.
@@ -561,9 +216,8 @@ struct File {
 
 // A name not yet used among the taken ones: one pool word, or two joined, or a
 // numbered one once those keep colliding.
-template <std::size_t N>
-std::string FreshName(Rng& rng, const Words (&pool)[N], std::vector<std::string>& taken,
-                      std::string_view suffix) {
+std::string FreshName(Rng& rng, const std::vector<std::string_view>& pool,
+                      std::vector<std::string>& taken, std::string_view suffix) {
   auto free = [&](const std::string& name) {
     return std::find(taken.begin(), taken.end(), name) == taken.end();
   };
@@ -629,7 +283,7 @@ class Project {
     // Shares of the folders at each depth below code/: a handful of areas,
     // then wider levels.
     const std::size_t areas =
-        std::min<std::size_t>(std::max<std::size_t>(total / 20, 3), std::size(kAreaNames));
+        std::min<std::size_t>(std::max<std::size_t>(total / 20, 3), area_names_.size());
     while (folders.size() < total) {
       const std::size_t made = folders.size();
       int parent = 0;
@@ -655,8 +309,9 @@ class Project {
       for (int sub : folders[static_cast<std::size_t>(parent)].subfolders) {
         names.push_back(folders[static_cast<std::size_t>(sub)].name);
       }
-      const std::string name = depth == 2 && parent == 0 ? FreshName(rng_, kAreaNames, names, "")
-                                                         : FreshName(rng_, kFolderNames, names, "");
+      const std::string name = depth == 2 && parent == 0
+                                   ? FreshName(rng_, area_names_, names, "")
+                                   : FreshName(rng_, folder_names_, names, "");
       AddFolder(parent, name);
     }
   }
@@ -701,7 +356,7 @@ class Project {
       }
       File file;
       file.folder = static_cast<int>(folder);
-      file.name = FreshName(rng_, kFileNames, taken[folder], ".dm");
+      file.name = FreshName(rng_, file_names_, taken[folder], ".dm");
       files.push_back(std::move(file));
     }
   }
@@ -813,11 +468,46 @@ class Project {
     return name;
   }
 
+  const std::vector<std::string_view> area_names_ = Split(kAreaNames);
+  const std::vector<std::string_view> folder_names_ = Split(kFolderNames);
+  const std::vector<std::string_view> file_names_ = Split(kFileNames);
   Rng& rng_;
 };
 
 // ---------------------------------------------------------------------------
 // Writing.
+
+[[noreturn]] void FailOn(std::string_view what, const fs::path& path) {
+  const int error = errno;  // before anything below can change it
+  throw std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(error));
+}
+
+// A file opened for writing and closed on every path out; a failed write,
+// flush included, is an error.
+class OutputFile {
+ public:
+  explicit OutputFile(fs::path path)
+      : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb")) {
+    if (!file_) FailOn("cannot create", path_);
+  }
+
+  void Write(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
+      FailOn("cannot write", path_);
+    }
+  }
+
+  void Close() {
+    if (std::fclose(file_.release()) != 0) FailOn("cannot write", path_);
+  }
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  fs::path path_;
+  std::unique_ptr<std::FILE, Closer> file_;
+};
 
 struct Counts {
   std::uint64_t disk_bytes = 0;
@@ -828,29 +518,21 @@ struct Counts {
   std::uint64_t files = 0;
 };
 
-// One open file written through a buffer of a quarter megabyte.
+// One open file at a time, written through a buffer of a quarter megabyte.
 class Writer {
  public:
   explicit Writer(Counts& counts) : counts_(counts) { buffer_.reserve(kCapacity + 4096); }
-  ~Writer() {
-    if (file_) std::fclose(file_);
-  }
 
   void Open(const fs::path& path) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
-      throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+    file_.emplace(path);
     file_bytes_ = 0;
     ++counts_.files;
   }
 
-  void Close(const fs::path& path) {
+  void Close() {
     Flush();
-    if (std::fclose(file_) != 0) {
-      file_ = nullptr;
-      throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
-    }
-    file_ = nullptr;
+    file_->Close();
+    file_.reset();
   }
 
   // A line and its CR LF. include_line: the walk replaces it (or passes it
@@ -869,337 +551,112 @@ class Writer {
   }
 
   std::uint64_t FileBytes() const { return file_bytes_; }
-  const Counts& counts() const { return counts_; }
 
  private:
   static constexpr std::size_t kCapacity = 1 << 18;
 
   void Flush() {
-    if (!buffer_.empty() &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-      throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
-    }
+    file_->Write(buffer_);
     buffer_.clear();
   }
 
   Counts& counts_;
-  std::FILE* file_ = nullptr;
+  std::optional<OutputFile> file_;
   std::string buffer_;
   std::uint64_t file_bytes_ = 0;
 };
 
-// Dream Maker-looking code. Lines come out at about kLineBytes on average:
-// whenever the lines so far are shorter than that, the next ones are made
-// from longer pieces, and the other way round.
+// The .dm files: the comment naming the file, filler, and the include lines
+// all at the top or spread through the file.
 class CodeWriter {
  public:
-  CodeWriter(Rng& rng, Writer& out) : rng_(rng), out_(out) {}
+  CodeWriter(Rng& rng, Writer& out) : rng_(rng), out_(out) {
+    for (const LengthBand& band : kLengths) length_weights_ += band.weight;
+  }
 
   // Writes one .dm file of about `budget` bytes with the include lines.
-  void WriteFile(const File& file, std::uint64_t budget, const std::vector<std::string>& includes,
+  void WriteFile(std::uint64_t budget, const std::vector<std::string>& includes,
                  std::string_view rel_path) {
-    budget_ = budget;
-    type_.assign(rng_.Pick(kBaseTypes)).append("/").append(rng_.Pick(kFolderNames));
-    if (rng_.Chance(0.5)) {
-      type_.append("/").append(std::string_view(file.name).substr(0, file.name.size() - 3));
-    }
     line_.assign("// ").append(rel_path);
-    if (rng_.Chance(0.6)) line_.append(" - ").append(Sentence(3, 7));
-    Emit();
-    const bool includes_first = rng_.Chance(0.5);
-    std::size_t next_include = 0;
-    auto due = [&](std::size_t i) {
-      if (includes_first) return true;
-      return out_.FileBytes() * (includes.size() + 1) >= budget_ * (i + 1);
-    };
-    bool first = true;
-    while (out_.FileBytes() < budget_ || next_include < includes.size()) {
-      bool wrote_include = false;
-      while (next_include < includes.size() && (due(next_include) || out_.FileBytes() >= budget_)) {
-        if (!wrote_include && !first) Blank();
-        line_.assign("#include \"").append(includes[next_include++]).append("\"");
-        out_.Line(line_, true);
-        wrote_include = true;
-      }
-      if (out_.FileBytes() >= budget_) break;
-      if (!first || wrote_include) Blank();
-      first = false;
-      Block();
+    if (rng_.Chance(0.6)) {
+      line_.append(" - ");
+      Text(static_cast<std::size_t>(rng_.Between(12, 40)));
     }
+    out_.Line(line_);
+    const bool includes_first = rng_.Chance(0.5);
+    for (std::size_t i = 0; i < includes.size(); ++i) {
+      // Spread: include i comes once the file holds its share of the budget.
+      while (!includes_first && out_.FileBytes() * (includes.size() + 1) < budget * (i + 1)) {
+        Filler();
+      }
+      line_.assign("#include \"").append(includes[i]).append("\"");
+      out_.Line(line_, true);
+    }
+    while (out_.FileBytes() < budget) Filler();
   }
 
  private:
-  bool Long() const {
-    const Counts& c = out_.counts();
-    return static_cast<double>(c.disk_bytes) < static_cast<double>(c.disk_lines) * kLineBytes;
-  }
-  bool Full() const { return out_.FileBytes() >= budget_; }
-
-  void Emit() { out_.Line(line_); }
-  void Blank() {
+  void Filler() {
+    const std::size_t length = Length();
     line_.clear();
-    Emit();
-  }
-  void Indent(int tabs) {
-    line_.clear();
-    line_.append(static_cast<std::size_t>(tabs), '\t');
-  }
-
-  std::string Sentence(int lo, int hi) {
-    if (!Long()) hi = lo + (hi - lo) / 2;
-    const int count = rng_.Between(lo, hi);
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-      if (i) text.push_back(' ');
-      text.append(rng_.Pick(kWords));
-    }
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
-      text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
-  }
-
-  void VarName(std::string& to) {
-    if (Long()) to.append(rng_.Pick(kVarPrefixes));
-    to.append(rng_.Pick(kNouns));
-    if (Long()) to.append(rng_.Pick(kVarSuffixes));
-  }
-
-  void ProcName(std::string& to) {
-    to.append(rng_.Pick(kVerbs)).append("_").append(rng_.Pick(kNouns));
-  }
-
-  void Value(std::string& to) {
-    switch (rng_.Below(Long() ? 7 : 4)) {
-      case 0:
-      case 1:
-        to.append(rng_.Pick(kValues));
-        break;
-      case 2:
-        VarName(to);
-        break;
-      case 3:
-        to.append("src.");
-        VarName(to);
-        break;
-      case 4:
-        to.append(rng_.Pick(kCalls)).append("(");
-        VarName(to);
-        to.append(")");
-        break;
-      case 5:
-        VarName(to);
-        to.append(rng_.Chance(0.5) ? " * " : " + ").append(rng_.Pick(kValues));
-        break;
-      default:
-        to.append("\"").append(Sentence(2, 6)).append("\"");
-        break;
-    }
-  }
-
-  void Condition(std::string& to) {
-    if (rng_.Chance(0.3)) to.append("!");
-    switch (rng_.Below(4)) {
-      case 0:
-        VarName(to);
-        break;
-      case 1:
-        to.append(rng_.Pick(kCalls)).append("(");
-        VarName(to);
-        to.append(")");
-        break;
-      case 2:
-        to.append("istype(");
-        VarName(to);
-        to.append(", ").append(rng_.Pick(kBaseTypes)).append(")");
-        break;
-      default:
-        VarName(to);
-        to.append(rng_.Chance(0.5) ? " >= " : " == ");
-        Value(to);
-        break;
-    }
-    if (Long() && rng_.Chance(0.3)) {
-      to.append(rng_.Chance(0.5) ? " && " : " || ");
-      VarName(to);
-    }
-  }
-
-  void Statements(int tabs, int count) {
-    for (int i = 0; i < count && !(i > 0 && Full()); ++i) Statement(tabs);
-  }
-
-  void Statement(int tabs) {
-    const std::size_t roll = rng_.Below(100);
-    Indent(tabs);
-    if (tabs < 4 && roll < 16) {
-      line_.append("if(");
-      Condition(line_);
-      line_.append(")");
-      Emit();
-      Statements(tabs + 1, rng_.Between(1, 3));
-      if (rng_.Chance(0.2) && !Full()) {
-        Indent(tabs);
-        line_.append("else");
-        Emit();
-        Statements(tabs + 1, rng_.Between(1, 2));
-      }
-    } else if (tabs < 4 && roll < 22) {
-      line_.append("for(var/").append(rng_.Pick(kBaseTypes).substr(1)).append("/");
-      line_.append(1, static_cast<char>('A' + rng_.Below(26))).append(" in ");
-      Value(line_);
-      line_.append(")");
-      Emit();
-      Statements(tabs + 1, rng_.Between(1, 3));
-    } else if (roll < 36) {
-      line_.append("var/").append(rng_.Pick(kVarTypes));
-      VarName(line_);
-      line_.append(" = ");
-      Value(line_);
-      Emit();
-    } else if (roll < 50) {
-      VarName(line_);
-      line_.append(rng_.Chance(0.7) ? " = " : " += ");
-      Value(line_);
-      Emit();
-    } else if (roll < 62) {
-      line_.append(rng_.Pick(kCalls)).append("(");
-      Value(line_);
-      if (Long()) {
-        line_.append(", ");
-        Value(line_);
-      }
-      line_.append(")");
-      Emit();
-    } else if (roll < 68) {
-      line_.append("to_chat(user, ").append(rng_.Pick(kSpans)).append("(\"");
-      line_.append(Sentence(2, 7)).append("\"))");
-      Emit();
-    } else if (roll < 74) {
-      line_.append("// ").append(Sentence(2, 8));
-      Emit();
-    } else if (roll < 79) {
-      Blank();
-    } else if (roll < 84) {
-      line_.append("return");
-      if (rng_.Chance(0.7)) {
-        line_.append(" ");
-        Value(line_);
-      }
-      Emit();
-    } else if (tabs < 4 && roll < 87) {
-      line_.append("switch(");
-      VarName(line_);
-      line_.append(")");
-      Emit();
-      const int cases = rng_.Between(2, 4);
-      for (int c = 0; c < cases && !Full(); ++c) {
-        Indent(tabs + 1);
-        line_.append("if(").append(rng_.Pick(kValues)).append(")");
-        Emit();
-        Statements(tabs + 2, rng_.Between(1, 2));
-      }
-    } else if (roll < 92) {
-      line_.append(rng_.Chance(0.5) ? ". = ..()" : "..()");
-      Emit();
-    } else {
-      line_.append("src.");
-      ProcName(line_);
-      line_.append("(");
-      if (Long()) VarName(line_);
-      line_.append(")");
-      Emit();
-    }
-  }
-
-  void Block() {
-    const std::size_t roll = rng_.Below(100);
-    if (roll < 8) {
-      const int count = rng_.Between(1, 6);
-      for (int i = 0; i < count && !(i > 0 && Full()); ++i) {
-        line_.assign("#define ").append(rng_.Pick(kDefineWords)).append("_");
-        std::string noun(rng_.Pick(kNouns));
-        for (char& ch : noun) {
-          if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (length > 0) {
+      // As many lines with '#' and with quotes as real code has; the '#' ones
+      // start at the margin, as directives do.
+      const std::size_t roll = rng_.Below(100);
+      if (roll < 2) {
+        Shaped(rng_.Pick(kNearMisses), length);
+      } else {
+        line_.append(
+            std::min<std::size_t>(static_cast<std::size_t>(rng_.Pick(kIndents)), length / 2), '\t');
+        if (roll < 17) {
+          Shaped(kQuoted, length);
+        } else {
+          Text(length - line_.size());
         }
-        line_.append(noun).append(" ").append(rng_.Pick(kValues));
-        Emit();
       }
+    }
+    out_.Line(line_);
+  }
+
+  std::size_t Length() {
+    int pick = static_cast<int>(rng_.Below(static_cast<std::size_t>(length_weights_)));
+    for (const LengthBand& band : kLengths) {
+      if (pick < band.weight) return static_cast<std::size_t>(rng_.Between(band.lo, band.hi));
+      pick -= band.weight;
+    }
+    return 0;
+  }
+
+  // The shape's head, text, its tail; plain text where the line is too short.
+  void Shaped(const Shape& shape, std::size_t length) {
+    const std::size_t frame = line_.size() + shape.head.size() + shape.tail.size();
+    if (length <= frame) {
+      Text(length - line_.size());
       return;
     }
-    if (roll < 20) {
-      line_.assign("/**");
-      Emit();
-      const int count = rng_.Between(1, 4);
-      for (int i = 0; i < count; ++i) {
-        line_.assign(" * ").append(Sentence(3, 10));
-        Emit();
-      }
-      line_.assign(" */");
-      Emit();
-    } else if (roll < 30) {
-      line_.assign("// ").append(Sentence(3, 10));
-      Emit();
+    line_.append(shape.head);
+    Text(length - frame);
+    line_.append(shape.tail);
+  }
+
+  // `count` bytes of kText from random places.
+  void Text(std::size_t count) {
+    while (count > 0) {
+      const std::size_t from = rng_.Below(kText.size());
+      const std::size_t take = std::min(count, kText.size() - from);
+      line_.append(kText.substr(from, take));
+      count -= take;
     }
-    if (roll >= 30 && roll < 52) {
-      std::string sub = type_;
-      if (rng_.Chance(0.6)) sub.append("/").append(rng_.Pick(kNouns));
-      line_.assign(sub);
-      Emit();
-      const int count = rng_.Between(2, 8);
-      for (int i = 0; i < count && !(i > 0 && Full()); ++i) {
-        Indent(1);
-        switch (rng_.Below(6)) {
-          case 0:
-            line_.append("name = \"").append(Sentence(1, 3)).append("\"");
-            break;
-          case 1:
-            line_.append("desc = \"").append(Sentence(4, 12)).append(".\"");
-            break;
-          case 2:
-            line_.append("icon_state = \"").append(rng_.Pick(kNouns)).append("\"");
-            break;
-          case 3:
-            line_.append("var/").append(rng_.Pick(kVarTypes));
-            VarName(line_);
-            line_.append(" = ");
-            Value(line_);
-            break;
-          default:
-            VarName(line_);
-            line_.append(" = ").append(rng_.Pick(kValues));
-            break;
-        }
-        Emit();
-      }
-      return;
-    }
-    // A proc: a new one or an override.
-    line_.assign(type_);
-    if (rng_.Chance(0.4)) line_.append("/").append(rng_.Pick(kNouns));
-    line_.append(rng_.Chance(0.6) ? "/proc/" : "/");
-    ProcName(line_);
-    line_.append("(");
-    const int args = rng_.Between(0, Long() ? 3 : 1);
-    for (int a = 0; a < args; ++a) {
-      if (a) line_.append(", ");
-      if (rng_.Chance(0.4)) line_.append(rng_.Pick(kVarTypes));
-      VarName(line_);
-      if (rng_.Chance(0.3)) line_.append(" = ").append(rng_.Pick(kValues));
-    }
-    line_.append(")");
-    Emit();
-    Statements(1, rng_.Between(3, 12));
   }
 
   Rng& rng_;
   Writer& out_;
-  std::uint64_t budget_ = 0;
-  std::string type_;
+  int length_weights_ = 0;
   std::string line_;
 };
 
-// The root: BYOND's .dme layout with the includes between BEGIN_INCLUDE and
-// END_INCLUDE, map files last.
+// The root: an environment file's layout with the includes between
+// BEGIN_INCLUDE and END_INCLUDE, map files last.
 std::vector<std::string> RootHead() {
   return {
       "// DM Environment file for project.dme.",
@@ -1252,7 +709,7 @@ void WriteRoot(const Project& project, const fs::path& path, Writer& out) {
     out.Line(line, true);
   }
   out.Line("// END_INCLUDE");
-  out.Close(path);
+  out.Close();
 }
 
 // Byte budgets: uneven (log-normal, at most 40 times the mean) and summing to
@@ -1312,17 +769,10 @@ int Generate(const Options& options) {
   for (const Folder& folder : project.folders) fs::create_directories(outdir / folder.rel);
   fs::create_directories(outdir / "maps");
 
-  std::FILE* order = nullptr;
-  if (!options.order.empty()) {
-    order = std::fopen(options.order.c_str(), "wb");
-    if (!order)
-      throw std::runtime_error("cannot create " + options.order + ": " + std::strerror(errno));
-  }
+  std::optional<OutputFile> order;
+  if (!options.order.empty()) order.emplace(options.order);
   auto list = [&](const fs::path& path) {
-    if (!order) return;
-    const std::string text = path.string();
-    std::fwrite(text.data(), 1, text.size(), order);
-    std::fputc('\n', order);
+    if (order) order->Write(path.string() + '\n');
   };
 
   Counts counts;
@@ -1348,26 +798,21 @@ int Generate(const Options& options) {
     const std::string rel = project.RelPath(file);
     const fs::path path = outdir / rel;
     out.Open(path);
-    code.WriteFile(file, budget, includes, rel);
-    out.Close(path);
+    code.WriteFile(budget, includes, rel);
+    out.Close();
     list(path);
   });
 
   // Map files, which the walk passes over: not counted with the code.
   Counts map_counts;
+  Writer map_out(map_counts);
   for (std::string_view map : kMaps) {
-    const fs::path path = outdir / "maps" / (std::string(map) + ".dmp");
-    Writer map_out(map_counts);
-    map_out.Open(path);
-    map_out.Line(
-        "//MAP CONVERTED BY dmm2tgm.py THIS HEADER COMMENT PREVENTS RECONVERSION, DO NOT REMOVE",
-        true);
+    map_out.Open(outdir / "maps" / (std::string(map) + ".dmp"));
+    map_out.Line("// A map: the walk passes over it unread.", true);
     map_out.Line("\"aa\" = (/turf/open/space,/area/space)", true);
-    map_out.Close(path);
+    map_out.Close();
   }
-  if (order && std::fclose(order) != 0) {
-    throw std::runtime_error("cannot write " + options.order + ": " + std::strerror(errno));
-  }
+  if (order) order->Close();
 
   std::printf("%s\n", root.c_str());
   std::fprintf(stderr,
@@ -1413,8 +858,9 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--megabytes") {
       if (!take() || !ParseNumber(value, options.megabytes) || !(options.megabytes > 0) ||
-          options.megabytes > 1e7) {
-        return UsageError("--megabytes wants a number above 0");
+          options.megabytes > kMaxMegabytes) {
+        return UsageError("--megabytes wants a number above 0 and at most " +
+                          std::to_string(kMaxMegabytes));
       }
     } else if (arg == "--seed") {
       if (!take() || !ParseNumber(value, options.seed))
