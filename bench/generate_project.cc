@@ -88,7 +88,7 @@ class Rng {
   std::size_t Below(std::size_t n) { return static_cast<std::size_t>((Next() >> 1) % n); }
   // Uniform in [lo, hi].
   int Between(int lo, int hi) {
-    return lo + static_cast<int>(Below(static_cast<std::size_t>(hi - lo + 1)));
+    return lo + static_cast<int>(Below(static_cast<std::size_t>(hi - lo) + 1));
   }
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
   bool Chance(double p) { return Unit() < p; }
