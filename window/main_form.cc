@@ -12,6 +12,7 @@
 
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
+#include "window/find_box.h"
 #include "window/frame_repaint.h"
 #include "window/list_box_file_list.h"
 #include "window/open_file_dialog.h"
@@ -150,6 +151,7 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   QWidget::setTabOrder(AddFileButton, GoButton);
   QWidget::setTabOrder(GoButton, ExitButton);
   CodeMemo->setFocus();
+  new FindBox(*CodeMemo, *this);
 
   ConnectClick(*Button1, &TMainForm::Button1Click);
   ConnectClick(*AddFileButton, &TMainForm::AddFileButtonClick);

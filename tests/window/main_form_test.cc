@@ -16,6 +16,7 @@
 #include "expansion/path_lookup.h"
 #include "expansion/posix_descriptor.h"
 #include "tests/window/window_test_support.h"
+#include "window/find_box.h"
 #include "window/list_box_file_list.h"
 #include "window/panel_status_bar.h"
 #include "window/scintilla_code_view.h"
@@ -273,6 +274,23 @@ class MainFormTest : public QObject {
     QTest::keyClick(form_->CodeMemo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(form_->CodeMemo, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(shown));
+  }
+
+  // Ctrl+F from anywhere in the window opens the find box over it, the
+  // layout untouched; Esc closes it and the keyboard goes on in the view.
+  void FindBoxOpensAndCloses() {
+    const QRect designed = form_->CodeMemo->geometry();
+    form_->FilenameEdit->setFocus();
+    QTest::keyClick(form_->FilenameEdit, Qt::Key_F, Qt::ControlModifier);
+    auto* box = form_->findChild<FindBox*>();
+    QVERIFY(box && box->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTRY_COMPARE(QApplication::focusWidget(), box->findChild<QLineEdit*>());
+    QCOMPARE(form_->CodeMemo->geometry(), designed);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), form_->CodeMemo);
   }
 
   void Layout_data() {

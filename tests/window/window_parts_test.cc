@@ -2,7 +2,10 @@
 // pacing, the modal boxes and the application's title.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +16,7 @@
 #include "tests/window/window_test_support.h"
 #include "window/anchoring.h"
 #include "window/application_title.h"
+#include "window/find_box.h"
 #include "window/frame_repaint.h"
 #include "window/lazy_mime_data.h"
 #include "window/list_box_file_list.h"
@@ -176,6 +180,74 @@ class WindowPartsTest : public QObject {
     const LazyMimeData held(QByteArray("x"), false);
     QCOMPARE(held.formats(), QStringList{QStringLiteral("text/plain")});
     QCOMPARE(held.text(), QStringLiteral("x"));
+  }
+
+  void FindBoxFinds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("match_case");
+    QTest::addColumn<bool>("whole_word");
+    QTest::addColumn<long>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<long>("start");  // of the match selected; -1 for none
+    QTest::addColumn<QString>("note");
+    const QString wrapped_to_start = "Reached the end, continued from the start";
+    const QString wrapped_to_end = "Reached the start, continued from the end";
+    // In "alpha beta Alpha\r\nbeta alphabet\r\n".
+    QTest::newRow("next by Enter")
+        << "beta" << false << false << 0L << int(Qt::Key_Return) << 6L << "";
+    QTest::newRow("next by F3, on a later line")
+        << "beta" << false << false << 7L << int(Qt::Key_F3) << 18L << "";
+    QTest::newRow("next wraps") << "beta" << false << false << 19L << int(Qt::Key_F3) << 6L
+                                << wrapped_to_start;
+    QTest::newRow("previous") << "beta" << false << false << 18L
+                              << (Qt::SHIFT | Qt::Key_F3).toCombined() << 6L << "";
+    QTest::newRow("previous wraps")
+        << "beta" << false << false << 3L << (Qt::SHIFT | Qt::Key_F3).toCombined() << 18L
+        << wrapped_to_end;
+    QTest::newRow("case ignored") << "ALPHA" << false << false << 1L << int(Qt::Key_F3) << 11L
+                                  << "";
+    QTest::newRow("case matched") << "ALPHA" << true << false << 1L << int(Qt::Key_F3) << -1L
+                                  << "not found";
+    QTest::newRow("whole word passes over a longer word")
+        << "alpha" << false << true << 12L << int(Qt::Key_F3) << 0L << wrapped_to_start;
+    QTest::newRow("not found") << "gamma" << false << false << 5L << int(Qt::Key_F3) << -1L
+                               << "not found";
+  }
+
+  void FindBoxFinds() {
+    QFETCH(QString, text);
+    QFETCH(bool, match_case);
+    QFETCH(bool, whole_word);
+    QFETCH(long, caret);
+    QFETCH(int, key);
+    QFETCH(long, start);
+    QFETCH(QString, note);
+    QWidget window;
+    auto* view = new ScintillaCodeView(&window);
+    view->Clear();
+    view->Append("alpha beta Alpha");
+    view->Append("beta alphabet");
+    view->Flush();
+    view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
+    auto* box = new FindBox(*view, window);
+    window.show();
+    box->Open();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    auto* field = box->findChild<QLineEdit*>();
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, text);
+    const QList<QCheckBox*> boxes = box->findChildren<QCheckBox*>();
+    boxes[0]->setChecked(match_case);
+    boxes[1]->setChecked(whole_word);
+
+    const QKeyCombination keys = QKeyCombination::fromCombined(key);
+    QTest::keyClick(field, keys.key(), keys.keyboardModifiers());
+
+    const long selected_start = start < 0 ? caret : start;
+    const long selected_end = start < 0 ? caret : start + text.size();
+    QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), selected_start);
+    QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), selected_end);
+    QCOMPARE(box->findChild<QLabel*>()->text(), note);
   }
 
   void FileListKeepsBytes() {

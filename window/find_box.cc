@@ -1,0 +1,101 @@
+#include "window/find_box.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "window/scintilla_code_view.h"
+#include "window/text_search.h"
+
+namespace velkaro {
+namespace {
+
+// From the top right corner of the view, so the box covers little of the text.
+constexpr int kMargin = 24;
+
+void AddShortcut(QWidget& where, QKeySequence::StandardKey keys, FindBox& box,
+                 void (FindBox::*run)()) {
+  auto* shortcut = new QShortcut(keys, &where);
+  QObject::connect(shortcut, &QShortcut::activated, &box, run);
+}
+
+}  // namespace
+
+FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
+    : QDialog(&window, Qt::Tool), view_(view) {
+  setWindowTitle(tr("Find"));
+  text_ = new QLineEdit(this);
+  match_case_ = new QCheckBox(tr("Match &case"), this);
+  whole_word_ = new QCheckBox(tr("&Whole word"), this);
+  auto* next = new QPushButton(tr("Find &Next"), this);
+  auto* previous = new QPushButton(tr("Find &Previous"), this);
+  note_ = new QLabel(this);
+  // Enter finds the next match.
+  next->setDefault(true);
+
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(text_, 0, 0, 1, 2);
+  layout->addWidget(match_case_, 1, 0);
+  layout->addWidget(whole_word_, 1, 1);
+  layout->addWidget(next, 2, 0);
+  layout->addWidget(previous, 2, 1);
+  layout->addWidget(note_, 3, 0, 1, 2);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(next, &QPushButton::clicked, this, &FindBox::FindNext);
+  connect(previous, &QPushButton::clicked, this, &FindBox::FindPrevious);
+  connect(text_, &QLineEdit::textChanged, note_, &QLabel::clear);
+  // However the box is closed, the keyboard goes on in the view.
+  connect(this, &QDialog::finished, this, [this] {
+    view_.activateWindow();
+    view_.setFocus(Qt::OtherFocusReason);
+  });
+  // The window's shortcuts also work while its tool window, the box, is active.
+  AddShortcut(window, QKeySequence::Find, *this, &FindBox::Open);
+  AddShortcut(window, QKeySequence::FindNext, *this, &FindBox::FindNext);
+  AddShortcut(window, QKeySequence::FindPrevious, *this, &FindBox::FindPrevious);
+}
+
+void FindBox::Open() {
+  if (!isVisible()) {
+    adjustSize();
+    const QPoint corner = view_.mapToGlobal(QPoint(view_.width() - kMargin, kMargin));
+    move(corner.x() - frameGeometry().width(), corner.y());
+    show();
+  }
+  raise();
+  activateWindow();
+  text_->setFocus(Qt::ShortcutFocusReason);
+  text_->selectAll();
+}
+
+void FindBox::FindNext() { Find(false); }
+
+void FindBox::FindPrevious() { Find(true); }
+
+void FindBox::Find(bool backwards) {
+  if (text_->text().isEmpty()) {
+    Open();
+    return;
+  }
+  const SearchOptions options{.match_case = match_case_->isChecked(),
+                              .whole_word = whole_word_->isChecked(),
+                              .backwards = backwards};
+  switch (FindInEditor(view_, text_->text(), options)) {
+    case SearchOutcome::kFound:
+      note_->clear();
+      break;
+    case SearchOutcome::kFoundAfterWrapping:
+      note_->setText(backwards ? tr("Reached the start, continued from the end")
+                               : tr("Reached the end, continued from the start"));
+      break;
+    case SearchOutcome::kNotFound:
+      note_->setText(tr("not found"));
+      break;
+  }
+}
+
+}  // namespace velkaro

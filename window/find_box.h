@@ -1,0 +1,41 @@
+// The find box: a small tool window over the main window that searches the
+// code view. It adds nothing to the main window's layout.
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace velkaro {
+
+class ScintillaCodeView;
+
+// Ctrl+F opens it from anywhere in `window`; F3 and Shift+F3 (Enter for the
+// next match) find the next and the previous match, in the box and in the
+// window. Esc closes it and gives the view the focus again. The view must
+// outlive it.
+class FindBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  FindBox(ScintillaCodeView& view, QWidget& window);
+
+  // Shows the box with its text selected, ready for typing.
+  void Open();
+  // Finds with the box's text; opens the box while it has none.
+  void FindNext();
+  void FindPrevious();
+
+ private:
+  void Find(bool backwards);
+
+  ScintillaCodeView& view_;
+  QLineEdit* text_;
+  QCheckBox* match_case_;
+  QCheckBox* whole_word_;
+  QLabel* note_;
+};
+
+}  // namespace velkaro
