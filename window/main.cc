@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "window/application_title.h"
+#include "window/huge_page_allocation.h"
 #include "window/main_form.h"
 #include "window/modal_boxes.h"
 
 int main(int argc, char** argv) {
+  velkaro::InstallHugePageAllocation();
   QApplication application(argc, argv);
   const QString title = QString::fromStdString(
       velkaro::ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "window/error_report.h"
+#include "window/huge_page_allocation.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
 #include "window/panel_status_bar.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: velkaro-window-bench ROOT...\n");
     return 2;
   }
+  // As the program does.
+  velkaro::InstallHugePageAllocation();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   PrintedMessages messages;
