@@ -8,6 +8,8 @@ packages=(
   libgtest-dev
   qt6-base-dev libqscintilla2-qt6-dev
   time
+  # The message box tests on a virtual X server.
+  xvfb xauth
   # The sanitizer build (g++'s runtimes) and the fuzz targets (clang's libFuzzer).
   libasan8 libubsan1
   clang libclang-rt-14-dev
