@@ -4,12 +4,18 @@
 // Prints the run's time, the number of repaints and the longest time without
 // one (from the click to the first repaint, between two, and from the last to
 // the end of the run), the final status panels, the text's size and the
-// process's peak memory (max RSS).
+// process's peak memory (max RSS). Then selects the whole text and copies it
+// as a user does, with Ctrl+A and Ctrl+C in the code view, reads the
+// clipboard's text back as a program pasting it would, and prints the three
+// times, the clipboard's size and the peak memory after them.
 
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
 #include <chrono>
@@ -87,6 +93,17 @@ class RepaintTimer : public QObject {
   Clock::time_point last_;
 };
 
+// The time a key press with Ctrl takes the code view to handle.
+Clock::duration TimeCtrlKey(QWidget& view, Qt::Key key) {
+  const Clock::time_point start = Clock::now();
+  QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+  QApplication::sendEvent(&view, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+  QApplication::sendEvent(&view, &release);
+  QApplication::processEvents();
+  return Clock::now() - start;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,5 +153,19 @@ int main(int argc, char** argv) {
   std::printf("peak memory:    %.1f MB (%.1f MB before the run), %.2f x the text\n", peak,
               peak_before, peak / text_megabytes);
   std::printf("messages:       %d, errors: %d\n", messages.count, errors.count);
+
+  form.CodeMemo->setFocus();
+  const Clock::duration select_all = TimeCtrlKey(*form.CodeMemo, Qt::Key_A);
+  const Clock::duration copy = TimeCtrlKey(*form.CodeMemo, Qt::Key_C);
+  const Clock::time_point read_start = Clock::now();
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  const QByteArray pasted = copied ? copied->text().toUtf8() : QByteArray();
+  const Clock::duration read = Clock::now() - read_start;
+  std::printf("select all:     %.1f ms\n", Milliseconds(select_all));
+  std::printf("copy:           %.1f ms\n", Milliseconds(copy));
+  std::printf("clipboard read: %.1f ms, %lld bytes as UTF-8\n", Milliseconds(read),
+              static_cast<long long>(pasted.size()));
+  std::printf("peak after copy: %.1f MB, %.2f x the text\n", PeakMegabytes(),
+              PeakMegabytes() / text_megabytes);
   return errors.count == 0 ? 0 : 1;
 }

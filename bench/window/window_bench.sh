@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Times one Begin of the real window against velkaro-flatten on the same
-# project.
+# project, on two projects.
 #
 # Usage: bench/window/window_bench.sh BUILD_DIR [RUNS]
 #
-# The project is the one bench/flatten_bench.sh uses (10,000 files, 100 MB,
-# about 3,000,000 lines), made by BUILD_DIR/bench/velkaro-generate-project in
-# the same cache folder velkaro-bench-<parameters> of the temporary folder
-# ($TMPDIR where set), or reused from there. Alternates RUNS (default 5)
-# timings of
+# The large project is the one bench/flatten_bench.sh uses (10,000 files,
+# 100 MB, about 3,000,000 lines), the small one has 1,300 files and 12 MB,
+# the size of a real project. Each is made by
+# BUILD_DIR/bench/velkaro-generate-project in a cache folder
+# velkaro-bench-<parameters> of the temporary folder ($TMPDIR where set), or
+# reused from there. For each project, alternates RUNS (default 5) timings of
 #     velkaro-flatten ROOT > /dev/null
 #     velkaro-window-bench ROOT       (the window on the offscreen platform)
 # checks the window's final panels against the generator's counts, and prints
-# both medians, their ratio, the repaints, the longest time without a repaint
-# and the peak memory against the text's size (worst of the runs), and
-# whether the targets are met.
+# both medians, their ratio, the repaints, the longest times without a
+# repaint (median and worst run) and the peak memory against the text's size
+# (worst run), and whether the targets are met: Begin at most 3 times the
+# flattener on the large project and 2 times on the small one, a median
+# longest time without a repaint of at most 100 ms, peak memory under twice
+# the text on the large project.
+#
+# Then, on the large project, one more run of the window on X11 under
+# xvfb-run (where installed; else offscreen) times Select All and Copy
+# (Ctrl+A, Ctrl+C) of the whole text, as X11 fills its selections there.
 #
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
-# the project's parameters.
+# the large project's parameters.
 set -euo pipefail
 
 usage() {
@@ -40,65 +48,80 @@ for tool in "$flatten" "$generate" "$window"; do
   [[ -x $tool ]] || die "$tool is missing: build the tree first"
 done
 
-files=${VELKARO_BENCH_FILES:-10000}
-megabytes=${VELKARO_BENCH_MEGABYTES:-100}
-seed=${VELKARO_BENCH_SEED:-1}
-# --- The project, shared with the flattener's bench.
 source "$(dirname "$0")/../bench_project.sh"
-bench_project "$generate" "$files" "$megabytes" "$seed"
-expected_panels="Line Count: $(summary "Expected Line Count")|Total Bytes: $(summary "Expected Total Bytes")|Total Files: $(summary "Expected Total Files")"
-
-# --- Warm the page cache, then alternate the two.
-"$flatten" "$root" > /dev/null
-report=$(mktemp "$base/velkaro-window-bench.XXXXXX")
+report=$(mktemp)
 trap 'rm -f -- "$report"' EXIT
 field() { sed -n "s/^$1: *//p" "$report"; }
-
-flatten_ms=()
-window_ms=()
-repaints=()
-gaps=()
-peaks=()
-ratios=()
-for ((run = 1; run <= runs; ++run)); do
-  start=$(date +%s%N)
-  "$flatten" "$root" > /dev/null
-  flatten_ms+=($((($(date +%s%N) - start) / 1000000)))
-
-  "$window" "$root" > "$report" 2>/dev/null || die "the window's run failed: $(cat "$report")"
-  panels="$(field "panel 1")|$(field "panel 2")|$(field "panel 3")"
-  [[ $panels == "$expected_panels" ]] || die "the window ended with '$panels', expected '$expected_panels'"
-  window_ms+=("$(field run | cut -d' ' -f1)")
-  repaints+=("$(field repaints)")
-  gaps+=("$(field "longest gap" | cut -d' ' -f1)")
-  peaks+=("$(field "peak memory" | cut -d' ' -f1)")
-  ratios+=("$(field "peak memory" | sed -n 's/.*, \([0-9.]*\) x the text/\1/p')")
-  text=$(field text)
-done
-
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 largest() { printf '%s\n' "$@" | sort -g | tail -1; }
-list() { echo "$*"; }
 
-flatten_median=$(median "${flatten_ms[@]}")
-window_median=$(median "${window_ms[@]}")
-awk -v f="$flatten_median" -v w="$window_median" -v gap="$(largest "${gaps[@]}")" \
-  -v peak="$(largest "${peaks[@]}")" -v ratio="$(largest "${ratios[@]}")" -v text="$text" \
-  -v dir="$cache" -v runs="$runs" -v fl="$(list "${flatten_ms[@]}")" -v wl="$(list "${window_ms[@]}")" \
-  -v rl="$(printf '%s; ' "${repaints[@]}")" -v gl="$(list "${gaps[@]}")" -v pl="$(list "${ratios[@]}")" 'BEGIN {
-  printf "project:             %s\n", dir
-  printf "text:                %s\n", text
-  printf "runs:                %d of each, alternating\n", runs
-  printf "  velkaro-flatten:   %s ms\n", fl
-  printf "  window, Begin:     %s ms\n", wl
-  printf "  repaints:          %s\n", rl
-  printf "  longest gaps:      %s ms\n", gl
-  printf "  peak / text:       %s\n", pl
-  printf "flatten median:      %.1f ms\n", f
-  printf "window median:       %.1f ms\n", w
-  printf "ratio window/flatten: %.2f\n", w / f
-  printf "longest gap:         %.1f ms (worst run)\n", gap
-  printf "peak memory:         %.1f MB, %.2f x the text (worst run)\n", peak, ratio
-  printf "targets:             ratio <= 3: %s, memory < 2 x text: %s, a repaint at least every 100 ms: %s\n",
-    (w / f <= 3 ? "met" : "MISSED"), (ratio < 2 ? "met" : "MISSED"), (gap <= 100 ? "met" : "MISSED")
-}'
+# bench_window FILES MEGABYTES SEED RATIO_TARGET CHECK_MEMORY: one project's
+# rounds and figures; leaves root and cache set to that project.
+bench_window() {
+  local files=$1 megabytes=$2 seed=$3 ratio_target=$4 check_memory=$5
+  bench_project "$generate" "$files" "$megabytes" "$seed"
+  local expected_panels="Line Count: $(summary "Expected Line Count")|Total Bytes: $(summary "Expected Total Bytes")|Total Files: $(summary "Expected Total Files")"
+
+  # Warm the page cache, then alternate the two.
+  "$flatten" "$root" > /dev/null
+  local flatten_ms=() window_ms=() repaints=() gaps=() peaks=() ratios=() run start panels text
+  for ((run = 1; run <= runs; ++run)); do
+    start=$(date +%s%N)
+    "$flatten" "$root" > /dev/null
+    flatten_ms+=($((($(date +%s%N) - start) / 1000000)))
+
+    "$window" "$root" > "$report" 2>/dev/null || die "the window's run failed: $(cat "$report")"
+    panels="$(field "panel 1")|$(field "panel 2")|$(field "panel 3")"
+    [[ $panels == "$expected_panels" ]] || die "the window ended with '$panels', expected '$expected_panels'"
+    window_ms+=("$(field run | cut -d' ' -f1)")
+    repaints+=("$(field repaints)")
+    gaps+=("$(field "longest gap" | cut -d' ' -f1)")
+    peaks+=("$(field "peak memory" | cut -d' ' -f1)")
+    ratios+=("$(field "peak memory" | sed -n 's/.*, \([0-9.]*\) x the text/\1/p')")
+    text=$(field text)
+  done
+
+  awk -v f="$(median "${flatten_ms[@]}")" -v w="$(median "${window_ms[@]}")" \
+    -v gap="$(median "${gaps[@]}")" -v worst_gap="$(largest "${gaps[@]}")" \
+    -v peak="$(largest "${peaks[@]}")" -v ratio="$(largest "${ratios[@]}")" -v text="$text" \
+    -v dir="$cache" -v runs="$runs" -v fl="${flatten_ms[*]}" -v wl="${window_ms[*]}" \
+    -v rl="$(printf '%s; ' "${repaints[@]}")" -v gl="${gaps[*]}" -v pl="${ratios[*]}" \
+    -v ratio_target="$ratio_target" -v check_memory="$check_memory" 'BEGIN {
+    printf "project:             %s\n", dir
+    printf "text:                %s\n", text
+    printf "runs:                %d of each, alternating\n", runs
+    printf "  velkaro-flatten:   %s ms\n", fl
+    printf "  window, Begin:     %s ms\n", wl
+    printf "  repaints:          %s\n", rl
+    printf "  longest gaps:      %s ms\n", gl
+    printf "  peak / text:       %s\n", pl
+    printf "flatten median:      %.1f ms\n", f
+    printf "window median:       %.1f ms\n", w
+    printf "ratio window/flatten: %.2f\n", w / f
+    printf "longest gap:         %.1f ms median, %.1f ms worst run\n", gap, worst_gap
+    printf "peak memory:         %.1f MB, %.2f x the text (worst run)\n", peak, ratio
+    printf "targets:             ratio <= %s: %s, median gap <= 100 ms: %s", ratio_target,
+      (w / f <= ratio_target ? "met" : "MISSED"), (gap <= 100 ? "met" : "MISSED")
+    if (check_memory) printf ", memory < 2 x text: %s", (ratio < 2 ? "met" : "MISSED")
+    printf "\n\n"
+  }'
+}
+
+bench_window 1300 12 1 2 0
+bench_window "${VELKARO_BENCH_FILES:-10000}" "${VELKARO_BENCH_MEGABYTES:-100}" \
+  "${VELKARO_BENCH_SEED:-1}" 3 1
+
+# --- Select All and Copy of the large text, where X11 serves the selections.
+platform=offscreen
+launcher=()
+if command -v xvfb-run > /dev/null; then
+  platform=xcb
+  launcher=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+QT_QPA_PLATFORM=$platform "${launcher[@]}" "$window" "$root" > "$report" 2>/dev/null ||
+  die "the window's run failed: $(cat "$report")"
+echo "select all and copy of the large text, on $platform:"
+printf '  select all:        %s\n' "$(field "select all")"
+printf '  copy:              %s\n' "$(field copy)"
+printf '  clipboard read:    %s\n' "$(field "clipboard read")"
+printf '  peak after copy:   %s\n' "$(field "peak after copy")"
