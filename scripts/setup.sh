@@ -7,6 +7,8 @@ packages=(
   g++ make cmake
   libgtest-dev
   qt6-base-dev libqscintilla2-qt6-dev
+  # Qt's SVG icon engine draws the program's icon.
+  libqt6svg6
   time
   # The message box tests on a virtual X server.
   xvfb xauth

@@ -17,6 +17,7 @@
 #include "window/list_box_file_list.h"
 #include "window/open_file_dialog.h"
 #include "window/panel_status_bar.h"
+#include "window/program_icon.h"
 #include "window/run_origins.h"
 #include "window/scintilla_code_view.h"
 
@@ -107,6 +108,7 @@ class RepaintedMessages : public MessageSink {
 TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
     : messages_(messages), errors_(errors), anchoring_(kDesignedClient) {
   setWindowTitle(QStringLiteral("Velkaro"));
+  setWindowIcon(ProgramIcon());
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
   setPalette(colours);

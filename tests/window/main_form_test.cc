@@ -84,6 +84,10 @@ class MainFormTest : public QObject {
     QCOMPARE(form_->FilenameEdit->text(), QString());
     QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
     QCOMPARE(form_->windowTitle(), "Velkaro");
+    // The icon is drawn, not merely named.
+    const QImage icon = form_->windowIcon().pixmap(16, 16).toImage();
+    QCOMPARE(icon.size(), QSize(16, 16));
+    QVERIFY(icon.pixelColor(8, 8).alpha() > 0);
     QCOMPARE(form_->Button1->text(), "...");
     QCOMPARE(form_->AddFileButton->text(), "Add File");
     QCOMPARE(form_->GoButton->text(), "Begin");
