@@ -12,7 +12,8 @@
 
 namespace velkaro {
 
-// Identifies a file whatever name reached it (device and inode on POSIX).
+// Identifies a file whatever name reached it: device and inode on POSIX,
+// volume serial number and file index on Windows.
 struct FileId {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;

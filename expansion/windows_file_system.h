@@ -1,0 +1,29 @@
+// The file system of a Windows machine, the platform projects are written on:
+// both slashes separate folders and names ignore letter case by the system's
+// own rules, so path texts go to it as they stand.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "expansion/file_system.h"
+
+namespace velkaro {
+
+// Path texts are converted to UTF-16 by WidePath's rule (expansion/windows_text.h)
+// and opened in their long form (\\?\), so no name is cut at 260 characters.
+// Only regular disk files count: folders do not, and neither do devices such
+// as NUL or COM1, which the system finds in every folder.
+//
+// ReadFile shares the file with readers only, so it fails while another
+// handle has the file open for writing (or refuses to share it with readers),
+// and names the file in that error. A file's identity is its volume serial
+// number and file index. Error texts are the system's messages, in UTF-8.
+class WindowsFileSystem : public FileSystem {
+ public:
+  bool IsFile(std::string_view path) override;
+  FileContent ReadFile(std::string_view path) override;
+  std::string FullPath(std::string_view path) override;
+};
+
+}  // namespace velkaro

@@ -1,0 +1,64 @@
+#include "expansion/windows_text.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace velkaro {
+namespace {
+
+// MultiByteToWideChar over the whole text; false where flags reject it.
+bool ToWide(UINT code_page, DWORD flags, std::string_view text, std::wstring& wide) {
+  wide.clear();
+  if (text.empty()) return true;
+  const int size = static_cast<int>(text.size());
+  const int needed = ::MultiByteToWideChar(code_page, flags, text.data(), size, nullptr, 0);
+  if (needed <= 0) return false;
+  wide.resize(static_cast<std::size_t>(needed));
+  return ::MultiByteToWideChar(code_page, flags, text.data(), size, wide.data(), needed) == needed;
+}
+
+struct LocalFreer {
+  void operator()(wchar_t* text) const { ::LocalFree(text); }
+};
+
+}  // namespace
+
+std::wstring WidePath(std::string_view path) {
+  std::wstring wide;
+  if (ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, path, wide)) return wide;
+  if (ToWide(CP_ACP, 0, path, wide)) return wide;
+  throw std::runtime_error("Cannot convert a path text to UTF-16");
+}
+
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int needed =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+  if (needed > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), needed, nullptr, nullptr);
+  }
+  return utf8;
+}
+
+std::string ShownPath(std::string_view path) { return Utf8(WidePath(path)); }
+
+std::string SystemMessage(unsigned long code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalFreer> owned(buffer);
+  if (length == 0) return "Windows error " + std::to_string(code);
+  std::wstring_view text(buffer, length);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+    text.remove_suffix(1);
+  }
+  return Utf8(text);
+}
+
+}  // namespace velkaro
