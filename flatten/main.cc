@@ -1,6 +1,5 @@
 // velkaro-flatten: prints a Dream Maker project's code as one flat text.
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -78,6 +77,7 @@ int Flatten(const Options& options) {
 }  // namespace velkaro
 
 int main(int argc, char** argv) {
+  velkaro::PrepareStandardOutput();
   using velkaro::Options;
   Options options;
   bool options_done = false;
@@ -101,8 +101,6 @@ int main(int argc, char** argv) {
     options.roots.emplace_back(arg);
   }
   if (options.roots.empty()) return velkaro::UsageError("no root file given");
-  // A closed pipe shows up as EPIPE from write(), ended quietly there.
-  ::signal(SIGPIPE, SIG_IGN);
   try {
     return velkaro::Flatten(options);
   } catch (const std::exception& error) {

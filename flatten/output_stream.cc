@@ -1,9 +1,24 @@
 #include "flatten/output_stream.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "expansion/windows_text.h"
+#else
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#endif
+
 #include <string>
 
 namespace velkaro {
@@ -17,6 +32,43 @@ void OutputStream::Flush() {
   WriteAll({buffer_.get(), used});
 }
 
+#ifdef _WIN32
+
+void PrepareStandardOutput() {
+  // Lines end in LF as on every other platform, not in the CRLF of text mode.
+  ::_setmode(_fileno(stdout), _O_BINARY);
+  ::_setmode(_fileno(stderr), _O_BINARY);
+}
+
+// Straight to the handle: the C runtime reports a closed pipe as EINVAL and
+// loses the system's error code that tells it apart.
+void OutputStream::WriteAll(std::string_view bytes) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+  while (!bytes.empty()) {
+    const auto chunk =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
+    DWORD written = 0;
+    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+      const DWORD error = ::GetLastError();
+      // Windows reports the reader's end as closing or closed; Wine, writing
+      // to a host pipe, as no longer connected.
+      if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+          error == ERROR_PIPE_NOT_CONNECTED) {
+        throw OutputClosed();
+      }
+      throw std::runtime_error("Cannot write output: " + SystemMessage(error));
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+#else
+
+void PrepareStandardOutput() {
+  // A closed pipe then shows up as EPIPE from write(), ended quietly there.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
 void OutputStream::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
@@ -28,5 +80,7 @@ void OutputStream::WriteAll(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
+
+#endif
 
 }  // namespace velkaro

@@ -13,6 +13,11 @@ class OutputClosed : public std::runtime_error {
   OutputClosed() : std::runtime_error("output closed") {}
 };
 
+// Readies the process's standard output and error for the flattener's
+// writes: a closed pipe must end a write with an error, not the process, and
+// lines must leave as they are.
+void PrepareStandardOutput();
+
 class OutputStream {
  public:
   explicit OutputStream(int fd);
