@@ -22,12 +22,14 @@ fi
 
 cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELKARO_WINDOW=OFF \
   -DVELKARO_BENCH=OFF >/dev/null
-tidy_sources=(expansion/*.cc flatten/*.cc)
+# Windows-only sources (windows_*) are not in this build; the cross-build
+# (scripts/windows_test.sh) compiles them with every warning an error.
+mapfile -t tidy_sources < <(git ls-files 'expansion/*.cc' 'flatten/*.cc' | grep -v '/windows_')
 if [ "${1:-}" = --all ]; then
   cmake -S . -B build-lint -DVELKARO_WINDOW=ON -DVELKARO_BENCH=ON >/dev/null
   # The moc's and the tests' generated sources must exist for clang-tidy.
   cmake --build build-lint -j"$(nproc)" >/dev/null
-  mapfile -t tidy_sources < <(git ls-files '*.cc' | grep -v '^fuzz/')
+  mapfile -t tidy_sources < <(git ls-files '*.cc' | grep -v -e '^fuzz/' -e '/windows_')
 fi
 set +e
 clang-tidy -p build-lint --quiet "${tidy_sources[@]}" 2>&1 | grep -v 'warnings generated'
