@@ -154,6 +154,11 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   QWidget::setTabOrder(GoButton, ExitButton);
   CodeMemo->setFocus();
   new FindBox(*CodeMemo, *this);
+  // Double-click or Enter on an entry the last run walked shows where its text starts.
+  connect(FileList, &QAbstractItemView::activated, this, [this](const QModelIndex& entry) {
+    const auto start = CodeMemo->Origins().EntryStart(static_cast<std::size_t>(entry.row()));
+    if (start) CodeMemo->ShowLine(*start);
+  });
 
   ConnectClick(*Button1, &TMainForm::Button1Click);
   ConnectClick(*AddFileButton, &TMainForm::AddFileButtonClick);

@@ -1,6 +1,7 @@
-// What the window does with where a run's lines come from: it shows each
-// file's lines by that file's own rule, UTF-8 where the whole file is valid
-// UTF-8 and Windows-1252 otherwise, as includes nest and return.
+// What the window does with where a run's lines come from: it records them
+// in the view's origin table, and shows each file's lines by that file's own
+// rule, UTF-8 where the whole file is valid UTF-8 and Windows-1252
+// otherwise, as includes nest and return.
 #pragma once
 
 #include <vector>

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +80,9 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
   select_all_action_ =
       AddAction(tr("Select &All"), QKeySequence::SelectAll, &ScintillaCodeView::SelectAll);
   copy_action_ = AddAction(tr("&Copy"), QKeySequence::Copy, &ScintillaCodeView::Copy);
+  // In place of the editor's Ctrl+L, which cuts the line.
+  copy_origin_action_ = AddAction(tr("Copy origin"), QKeySequence(Qt::CTRL | Qt::Key_L),
+                                  &ScintillaCodeView::CopyOrigin);
 }
 
 void ScintillaCodeView::Clear() {
@@ -85,6 +90,7 @@ void ScintillaCodeView::Clear() {
   lines_ = 0;
   bytes_ = 0;
   rule_ = ShownAs::kUtf8;
+  origins_.Clear();
   NewDocument();
 }
 
@@ -150,11 +156,60 @@ QByteArray ScintillaCodeView::SelectedText() const {
   return QByteArray(text, static_cast<qsizetype>(length));
 }
 
+QString ScintillaCodeView::OriginText(std::size_t line) const {
+  // Hand edits that add or remove lines would shift every origin after them.
+  const auto editor_lines = static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT));
+  if (line >= lines_ || editor_lines != lines_ + 1 || !gathered_.empty()) return {};
+  const std::optional<LineOrigin> origin = origins_.Origin(line);
+  if (!origin) return {};
+  return DecodeShown(origin->full_path) + QLatin1Char(':') + QString::number(origin->line);
+}
+
+void ScintillaCodeView::CopyOrigin() {
+  const QString text = OriginText(CaretLine());
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+std::size_t ScintillaCodeView::CaretLine() const {
+  return static_cast<std::size_t>(
+      SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+void ScintillaCodeView::ShowLine(std::size_t line) {
+  SendScintilla(SCI_GOTOLINE, static_cast<unsigned long>(line));
+  SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(line));
+  setFocus(Qt::OtherFocusReason);
+}
+
+bool ScintillaCodeView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QsciScintillaBase::viewportEvent(event);
+  const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+  // Without wrapping or folding, every line of the text is one line on the screen.
+  const long line =
+      SendScintilla(SCI_GETFIRSTVISIBLELINE) + at.y() / SendScintilla(SCI_TEXTHEIGHT, 0L);
+  const QString text = OriginText(static_cast<std::size_t>(line));
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, viewport());
+  }
+  return true;
+}
+
 QMimeData* ScintillaCodeView::toMimeData(const QByteArray& text, bool rectangular) const {
   return new LazyMimeData(text, rectangular);
 }
 
 void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    // As the editor's own menu does: a click outside the selection moves the caret there.
+    const long at = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(event->x()),
+                                  static_cast<long>(event->y()));
+    if (at < SendScintilla(SCI_GETSELECTIONSTART) || at > SendScintilla(SCI_GETSELECTIONEND)) {
+      SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(at));
+    }
+  }
   const bool selected = !SendScintilla(SCI_GETSELECTIONEMPTY);
   QMenu menu(this);
   const auto add = [&](const QString& text, const QKeySequence& keys, bool enabled,
@@ -174,9 +229,11 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   select_all_action_->setEnabled(SendScintilla(SCI_GETLENGTH) > 0);
   menu.addAction(select_all_action_);
+  menu.addSeparator();
+  copy_origin_action_->setEnabled(!OriginText(CaretLine()).isEmpty());
+  menu.addAction(copy_origin_action_);
   menu.exec(event->globalPos());
-  copy_action_->setEnabled(true);
-  select_all_action_->setEnabled(true);
+  for (QAction* action : actions()) action->setEnabled(true);
 }
 
 bool ScintillaCodeView::focusNextPrevChild(bool next) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "expansion/walk_targets.h"
+#include "window/line_origin_table.h"
 
 namespace velkaro {
 
@@ -49,6 +50,17 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   // The text of the main selection, as the editor holds it (UTF-8).
   QByteArray SelectedText() const;
 
+  // Where the lines of the last run came from; Clear() empties it.
+  LineOriginTable& Origins() { return origins_; }
+  // "full path:line" for view line `line` (counted from 0), while the view
+  // holds the lines of the run as it appended them; empty otherwise.
+  QString OriginText(std::size_t line) const;
+  // Copies the origin text of the caret's line.
+  void CopyOrigin();
+  // Puts the caret at the start of view line `line`, shows that line at the
+  // top and gives the view the focus.
+  void ShowLine(std::size_t line);
+
  protected:
   // Tab moves the focus on instead of inserting a tab.
   bool focusNextPrevChild(bool next) override;
@@ -56,6 +68,8 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   // is converted only when asked for.
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Hovering over a line for a moment shows its origin.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // Replaces the editor's document with a new, empty one.
@@ -63,12 +77,15 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   void HandOver();
   // Appends to the document without undo history.
   void AppendText(std::string_view text);
+  std::size_t CaretLine() const;
   // An action of the view's own, its shortcut active while the view has the focus.
   QAction* AddAction(const QString& text, const QKeySequence& keys,
                      void (ScintillaCodeView::*run)());
 
   QAction* copy_action_;
   QAction* select_all_action_;
+  QAction* copy_origin_action_;
+  LineOriginTable origins_;
 
   ShownAs rule_ = ShownAs::kUtf8;
   std::string gathered_;

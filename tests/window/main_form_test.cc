@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <memory>
 
 #include "expansion/path_lookup.h"
@@ -278,6 +279,71 @@ class MainFormTest : public QObject {
     QTest::keyClick(form_->CodeMemo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(form_->CodeMemo, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(shown));
+  }
+
+  void FromTheListToTheText_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("by_enter");
+    QTest::addColumn<long>("caret");
+    QTest::newRow("double-click on the followed entry") << 1 << false << 10L;
+    QTest::newRow("Enter on the root entry") << 0 << true << 0L;
+  }
+
+  // The caret goes to the first line of the entry's text, and the keyboard
+  // goes on in the view.
+  void FromTheListToTheText() {
+    QFETCH(int, entry);
+    QFETCH(bool, by_enter);
+    QFETCH(long, caret);
+    const TempTree tree;
+    AddFile(WriteWorkedProject(tree));
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    const QModelIndex index = form_->FileList->model()->index(entry, 0);
+
+    if (by_enter) {
+      form_->FileList->setFocus();
+      form_->FileList->setCurrentIndex(index);
+      QTest::keyClick(form_->FileList, Qt::Key_Return);
+    } else {
+      // A double-click starts with a click, which QTest's double-click leaves out.
+      const QPoint at = form_->FileList->visualRect(index).center();
+      QTest::mouseClick(form_->FileList->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(form_->FileList->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QCOMPARE(form_->CodeMemo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), caret);
+    QCOMPARE(QApplication::focusWidget(), form_->CodeMemo);
+  }
+
+  // Each line's origin: the root, the included file, and the root again
+  // right after the include and a passed-over one; shown on hovering and
+  // copied by Ctrl+L. Once hand edits shift the lines, none is given.
+  void LineOrigins() {
+    const TempTree tree;
+    const std::string root = WriteWorkedProject(tree);
+    AddFile(root);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    const std::string world = tree.Folder() + std::string(kWorldInclude);
+    const Texts expected{root + ":1", world + ":1", world + ":2", root + ":4"};
+    for (std::size_t line = 0; line < expected.size(); ++line)
+      QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
+    QCOMPARE(memo.OriginText(4), QString());
+
+    const long line_height = memo.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+    const QPoint over_line_1(20, line_height + line_height / 2);
+    QHelpEvent hover(QEvent::ToolTip, over_line_1, memo.viewport()->mapToGlobal(over_line_1));
+    QApplication::sendEvent(memo.viewport(), &hover);
+    QTRY_COMPARE(QToolTip::text().toStdString(), expected[1]);
+
+    memo.setFocus();
+    memo.SendScintilla(QsciScintillaBase::SCI_GOTOLINE, 3UL);
+    QTest::keyClick(&memo, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), expected[3]);
+    QCOMPARE(StoredText(memo), kWorkedText);  // the editor's Ctrl+L would have cut the line
+
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QCOMPARE(memo.OriginText(0), QString());
   }
 
   // Ctrl+F from anywhere in the window opens the find box over it, the

@@ -19,6 +19,7 @@
 #include "window/find_box.h"
 #include "window/frame_repaint.h"
 #include "window/lazy_mime_data.h"
+#include "window/line_origin_table.h"
 #include "window/list_box_file_list.h"
 #include "window/modal_boxes.h"
 #include "window/scintilla_code_view.h"
@@ -248,6 +249,35 @@ class WindowPartsTest : public QObject {
     QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), selected_start);
     QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), selected_end);
     QCOMPARE(box->findChild<QLabel*>()->text(), note);
+  }
+
+  // Stretches that hold no line (an empty file, an include at the end of a
+  // file) give way to the next; entries not walked have no start.
+  void LineOriginTableStretches() {
+    LineOriginTable table;
+    table.FileBegins(0, 0, "root");
+    table.FileBegins(2, 1, "a");      // after root's line 1
+    table.FileBegins(3, 3, "empty");  // after a's lines 1 and 2
+    table.FileEnds();
+    table.LinesFrom(3, 4);  // a's line 3 included "empty"
+    table.FileEnds();
+    table.LinesFrom(4, 3);  // a ended after its line 3
+    table.FileEnds();
+    table.FileBegins(1, 6, "second");  // root gave lines 3 and 4 of its own
+
+    const std::vector<std::optional<LineOrigin>> expected{
+        LineOrigin{"root", 1}, LineOrigin{"a", 1},    LineOrigin{"a", 2},     LineOrigin{"a", 4},
+        LineOrigin{"root", 3}, LineOrigin{"root", 4}, LineOrigin{"second", 1}};
+    for (std::size_t line = 0; line < expected.size(); ++line)
+      QCOMPARE(table.Origin(line), expected[line]);
+    QCOMPARE(table.EntryStart(0), std::optional<std::size_t>(0));
+    QCOMPARE(table.EntryStart(1), std::optional<std::size_t>(6));
+    QCOMPARE(table.EntryStart(3), std::optional<std::size_t>(3));
+    QCOMPARE(table.EntryStart(4), std::nullopt);
+
+    table.Clear();
+    QCOMPARE(table.Origin(0), std::nullopt);
+    QCOMPARE(table.EntryStart(0), std::nullopt);
   }
 
   void FileListKeepsBytes() {
