@@ -57,6 +57,11 @@ class FileSystem {
 
   // The text that error messages use to name the path: absolute, as written.
   virtual std::string FullPath(std::string_view path) = 0;
+
+  // The path of an existing file as the file system spells it: absolute, with
+  // the platform's separators and each name in its letter case on disk. Where
+  // names are matched exactly, that is the full path.
+  virtual std::string RealPath(std::string_view path) { return FullPath(path); }
 };
 
 // The file system of the machine the program runs on, one per run: it may

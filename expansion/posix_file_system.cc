@@ -126,6 +126,13 @@ std::string PosixFileSystem::FullPath(std::string_view path) {
   return full.append(path);
 }
 
+std::string PosixFileSystem::RealPath(std::string_view path) {
+  std::string native = NativePath(FullPath(path));
+  if (IsRegularFile(native)) return native;
+  if (auto real = MatchCase(native)) return std::move(*real);
+  return native;
+}
+
 std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
   std::string real;
   if (!native.empty() && native.front() == '/') real = "/";

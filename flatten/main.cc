@@ -12,25 +12,30 @@
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
 #include "flatten/flatten_targets.h"
+#include "flatten/include_tree.h"
 
 namespace velkaro {
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: velkaro-flatten [--list] [--stats] ROOT...\n"
+    "Usage: velkaro-flatten [--list | --tree] [--stats] ROOT...\n"
     "Print the code of the ROOT files with every #include \"...\" line replaced,\n"
     "depth first, by the lines of the file it names.\n"
     "\n"
-    "  --list   print the followed files instead of the code, one per line\n"
-    "  --stats  print the line, byte and file counts to standard error\n"
-    "  --help   show this help and exit\n"
+    "  --list     print the followed files instead of the code, one per line\n"
+    "  --tree     print the include tree instead of the code: each entry\n"
+    "             indented by its nesting, a tab, and the file found\n"
+    "  --stats    print the line, byte and file counts to standard error\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the run completes, 1 when an error ended it,\n"
     "2 for a usage error.\n";
 
 struct Options {
   bool list = false;
+  bool tree = false;
   bool stats = false;
   std::vector<std::string> roots;
 };
@@ -43,15 +48,16 @@ int UsageError(const std::string& why) {
 int Flatten(const Options& options) {
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   OutputStream out(STDOUT_FILENO);
-  StreamCodeView code(options.list ? nullptr : &out);
+  StreamCodeView code(options.list || options.tree ? nullptr : &out);
   EntryList files;
+  IncludeTree tree(files, *fs, out);
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
   StatusCounts status(code, files);
   StderrMessages messages;
 
   int exit_status = 0;
   try {
-    ExpandFileList({code, files, status, messages}, *fs);
+    ExpandFileList({code, files, status, messages, options.tree ? &tree : nullptr}, *fs);
   } catch (const OutputClosed&) {
     return 0;
   } catch (const std::exception& error) {
@@ -59,6 +65,7 @@ int Flatten(const Options& options) {
     exit_status = 1;
   }
   try {
+    if (options.tree && exit_status != 0) tree.RunEnded();
     if (options.list) {
       for (std::size_t i = 0; i < files.Count(); ++i) out.WriteLine(files.At(i));
     }
@@ -88,10 +95,15 @@ int main(int argc, char** argv) {
         options_done = true;
       } else if (arg == "--list") {
         options.list = true;
+      } else if (arg == "--tree") {
+        options.tree = true;
       } else if (arg == "--stats") {
         options.stats = true;
       } else if (arg == "--help" || arg == "-h") {
         std::fputs(velkaro::kUsage, stdout);
+        return 0;
+      } else if (arg == "--version") {
+        std::puts("velkaro-flatten " VELKARO_VERSION);
         return 0;
       } else {
         return velkaro::UsageError("unknown option '" + std::string(arg) + "'");
@@ -101,6 +113,8 @@ int main(int argc, char** argv) {
     options.roots.emplace_back(arg);
   }
   if (options.roots.empty()) return velkaro::UsageError("no root file given");
+  if (options.list && options.tree)
+    return velkaro::UsageError("--list and --tree exclude each other");
   try {
     return velkaro::Flatten(options);
   } catch (const std::exception& error) {

@@ -60,6 +60,44 @@ check "an early closed pipe is quiet" "" "$(cat "$dir/err")"
 check "first line through head" "line 00001 of a long enough text to fill the pipe" "$first"
 check "exit status after a closed pipe" 0 "$status"
 
+"$flatten" --version >"$dir/version"; status=$?
+check "--version exits 0" 0 "$status"
+grep -Eqx 'velkaro-flatten [0-9]+\.[0-9]+\.[0-9]+' "$dir/version" ||
+  { echo "FAIL: version line: $(cat "$dir/version")"; failures=$((failures + 1)); }
+
+# --tree over a project with nesting, a passed-over .dmp include, and names
+# written with backslashes in another letter case than the files'.
+t=$dir/tree
+mkdir -p "$t/code/inner"
+printf '#include "code\\Outer.DM"\r\n#include "maps\\x.dmp"\r\n#include "last.dm"\r\n' >"$t/main.dme"
+printf 'o\n#include "Inner\\deep.dm"\n' >"$t/code/outer.dm"
+printf 'd\n' >"$t/code/inner/deep.dm"
+printf 'l\n' >"$t/last.dm"
+printf '#include "code\\outer.dm"\n#include "gone.dm"\nafter\n' >"$t/broken.dme"
+cd "$t"
+main_tree="$t/main.dme	$t/main.dme
+  code\\Outer.DM	$t/code/outer.dm
+    Inner\\deep.dm	$t/code/inner/deep.dm
+  last.dm	$t/last.dm"
+broken_start="$t/broken.dme	$t/broken.dme
+  code\\outer.dm	$t/code/outer.dm
+    Inner\\deep.dm	$t/code/inner/deep.dm"
+tree_case() {  # tree_case WHAT STATUS EXPECTED ROOT...
+  local what=$1 expected_status=$2 expected=$3 out status
+  shift 3
+  out=$("$flatten" --tree "$@" 2>"$dir/err"); status=$?
+  check "--tree: $what" "$expected" "$out"
+  check "--tree exit status: $what" "$expected_status" "$status"
+}
+tree_case "nesting, no .dmp, real case" 0 "$main_tree" main.dme
+tree_case "two roots at level 0" 0 "$main_tree"$'\n'"$main_tree" main.dme "$t/main.dme"
+tree_case "ends on a missing include" 1 "$broken_start"$'\n  gone.dm\t(not found)' broken.dme
+check "--tree: the error on stderr" "velkaro-flatten: Cannot open file \"$t/gone.dm\". No such file or directory" "$(tail -n 1 "$dir/err")"
+tree_case "ends on a missing root" 1 "$main_tree"$'\n'"$t/Nothere.dme"$'\t(not found)' main.dme Nothere.dme
+"$flatten" --tree --list main.dme >/dev/null 2>&1; status=$?
+check "--tree with --list is a usage error" 2 "$status"
+cd "$dir"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
