@@ -1,22 +1,63 @@
 // velkaro: shows the code of a Dream Maker project as one flat text.
 
 #include <QApplication>
+#include <cstdio>
 
 #include "window/application_title.h"
+#include "window/error_report.h"
 #include "window/huge_page_allocation.h"
+#include "window/list_box_file_list.h"
 #include "window/main_form.h"
 #include "window/modal_boxes.h"
 #include "window/program_icon.h"
+#include "window/root_files.h"
+#include "window/start_arguments.h"
+
+namespace {
+
+// Answers --help and --version, or a usage error; -1 when the window is to start.
+int Answer(const velkaro::StartArguments& arguments) {
+  using Action = velkaro::StartArguments::Action;
+  switch (arguments.action) {
+    case Action::kStart:
+      return -1;
+    case Action::kHelp:
+      std::fputs(velkaro::kStartUsage, stdout);
+      return 0;
+    case Action::kVersion:
+      std::puts("velkaro " VELKARO_VERSION);
+      return 0;
+    case Action::kUsageError:
+      std::fprintf(stderr, "velkaro: %s\n%s", arguments.error.c_str(), velkaro::kStartUsage);
+      return 2;
+  }
+  return -1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version are answered before Qt starts, so that they need no
+  // display. Qt's own options still count as unknown here; they are gone from
+  // argv once the application exists.
+  if (const auto early = velkaro::ParseStartArguments(argc, argv);
+      early.action == velkaro::StartArguments::Action::kHelp ||
+      early.action == velkaro::StartArguments::Action::kVersion) {
+    return Answer(early);
+  }
   velkaro::InstallHugePageAllocation();
   QApplication application(argc, argv);
   QApplication::setWindowIcon(velkaro::ProgramIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("velkaro"));
+  const velkaro::StartArguments arguments = velkaro::ParseStartArguments(argc, argv);
+  if (const int status = Answer(arguments); status >= 0) return status;
+
   const QString title = QString::fromStdString(
       velkaro::ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
   velkaro::DialogMessageBox messages(title);
   velkaro::ErrorDialog errors(title);
   velkaro::TMainForm form(messages, errors);
+  velkaro::RunCommand(errors, [&] { AppendRootFiles(*form.FileList, arguments.files); });
   form.show();
   return QApplication::exec();
 }

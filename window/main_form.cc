@@ -1,6 +1,7 @@
 #include "window/main_form.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
@@ -18,6 +19,7 @@
 #include "window/open_file_dialog.h"
 #include "window/panel_status_bar.h"
 #include "window/program_icon.h"
+#include "window/root_files.h"
 #include "window/run_origins.h"
 #include "window/scintilla_code_view.h"
 
@@ -164,6 +166,11 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   ConnectClick(*AddFileButton, &TMainForm::AddFileButtonClick);
   ConnectClick(*ExitButton, &TMainForm::ExitButtonClick);
   ConnectClick(*GoButton, &TMainForm::GoButtonClick);
+  setAcceptDrops(true);
+  auto* pass_file_drags = new PassFileDrags(this);
+  for (QObject* control : {static_cast<QObject*>(CodeMemo->viewport()),
+                           static_cast<QObject*>(CodeMemo), static_cast<QObject*>(FilenameEdit)})
+    control->installEventFilter(pass_file_drags);
 
   MainForm = this;
 }
@@ -209,6 +216,15 @@ void TMainForm::GoButtonClick() {
 }
 
 void TMainForm::resizeEvent(QResizeEvent*) { anchoring_.Apply(size()); }
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFiles(*event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  RunCommand(errors_, [&] { AppendRootFiles(*FileList, DroppedFiles(*event->mimeData())); });
+  event->acceptProposedAction();
+}
 
 void TMainForm::Place(QWidget& control, const QRect& designed, Anchors anchors) {
   control.setGeometry(designed);

@@ -47,6 +47,9 @@ class TMainForm : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Dropped local files are appended to the list as Add File appends.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void Place(QWidget& control, const QRect& designed, Anchors anchors);

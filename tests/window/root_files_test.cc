@@ -1,0 +1,165 @@
+// Root files from outside the window: FILE arguments at start, and files
+// dropped on the window.
+
+#include "window/root_files.h"
+
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/window/window_test_support.h"
+#include "window/list_box_file_list.h"
+#include "window/main_form.h"
+#include "window/panel_status_bar.h"
+#include "window/scintilla_code_view.h"
+#include "window/start_arguments.h"
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
+Q_DECLARE_METATYPE(velkaro::StartArguments::Action)
+
+namespace velkaro {
+
+using Texts = std::vector<std::string>;
+
+class RootFilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    messages_ = std::make_unique<test::RecordingMessages>();
+    errors_ = std::make_unique<test::RecordingErrors>();
+    form_ = std::make_unique<TMainForm>(*messages_, *errors_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  void cleanup() { form_.reset(); }
+
+  // Relative names are made absolute against the current directory, by
+  // joining and nothing else; the window is otherwise as at any start.
+  void FileArgumentsAtStart() {
+    const test::TempTree tree;
+    const test::CurrentDirectory cwd(tree.Path(""));
+    const char* const argv[] = {"velkaro", "./sub/../Main.DME", "/elsewhere/b.dme"};
+    const StartArguments arguments = ParseStartArguments(3, argv);
+    QCOMPARE(arguments.action, StartArguments::Action::kStart);
+
+    AppendRootFiles(*form_->FileList, arguments.files);
+
+    QCOMPARE(Entries(), Texts({tree.Path("./sub/../Main.DME"), "/elsewhere/b.dme"}));
+    QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
+    QCOMPARE(test::StoredText(*form_->CodeMemo), "CodeMemo");
+    QVERIFY(errors_->reported.empty());
+  }
+
+  void Arguments_data() {
+    QTest::addColumn<std::vector<std::string>>("args");
+    QTest::addColumn<StartArguments::Action>("action");
+    QTest::addColumn<std::vector<std::string>>("files");
+    using Action = StartArguments::Action;
+    QTest::newRow("none") << Texts{} << Action::kStart << Texts{};
+    QTest::newRow("files in order") << Texts{"b", "a"} << Action::kStart << Texts{"b", "a"};
+    QTest::newRow("lone dash is a file") << Texts{"-"} << Action::kStart << Texts{"-"};
+    QTest::newRow("after --, options are files")
+        << Texts{"--", "--version", "-x"} << Action::kStart << Texts{"--version", "-x"};
+    QTest::newRow("version") << Texts{"a", "--version"} << Action::kVersion << Texts{};
+    QTest::newRow("help") << Texts{"--help", "a"} << Action::kHelp << Texts{};
+    QTest::newRow("unknown option") << Texts{"a", "-x"} << Action::kUsageError << Texts{};
+  }
+
+  void Arguments() {
+    QFETCH(std::vector<std::string>, args);
+    QFETCH(StartArguments::Action, action);
+    QFETCH(std::vector<std::string>, files);
+    std::vector<const char*> argv{"velkaro"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    const StartArguments parsed = ParseStartArguments(static_cast<int>(argv.size()), argv.data());
+    QCOMPARE(parsed.action, action);
+    QCOMPARE(parsed.files, files);
+    QCOMPARE(parsed.error.empty(), action != StartArguments::Action::kUsageError);
+  }
+
+  void DropOfLocalAndRemoteFiles_data() {
+    QTest::addColumn<QString>("on");
+    QTest::newRow("window") << QString();
+    QTest::newRow("code view") << QStringLiteral("code view");
+    QTest::newRow("file name box") << QStringLiteral("file name box");
+  }
+
+  // Local files are appended in the order given, as Add File appends,
+  // wherever on the window they are dropped; a remote address is left out,
+  // and the status bar is not updated. File managers offer the names as text
+  // as well, which the code view and the box would take themselves.
+  void DropOfLocalAndRemoteFiles() {
+    QFETCH(QString, on);
+    QWidget* target = form_.get();
+    if (on == "code view") target = form_->CodeMemo->viewport();
+    if (on == "file name box") target = form_->FilenameEdit;
+    const test::TempTree tree;
+    const std::string first = tree.Write("b.dme", "b\n");
+    const std::string second = tree.Write("code dir/a.dme", "a\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                  QUrl(QStringLiteral("https://example.org/remote.dme")),
+                  QUrl::fromLocalFile(QString::fromStdString(second))});
+    data.setText(QString::fromStdString(first + "\n" + second));
+
+    QVERIFY(Drop(*target, data));
+
+    QCOMPARE(Entries(), Texts({first, second}));
+    QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
+    QCOMPARE(test::StoredText(*form_->CodeMemo), "CodeMemo");
+    QCOMPARE(form_->FilenameEdit->text(), QString());
+  }
+
+  // A drag that brings no local file is refused, and a drop of it adds nothing.
+  void DropOfRemoteFilesOnly() {
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("https://example.org/remote.dme"))});
+    data.setText(QStringLiteral("/some/file.dme"));
+
+    QVERIFY(!Drop(*form_, data));
+
+    QCOMPARE(form_->FileList->Count(), std::size_t{0});
+  }
+
+ private:
+  // Drags the data over the control and drops it there; whether the drag was
+  // taken.
+  static bool Drop(QWidget& control, const QMimeData& data) {
+    const QPoint where = control.rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &enter);
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &drop);
+    return enter.isAccepted();
+  }
+
+  Texts Panels() const {
+    Texts texts;
+    for (std::size_t i = 0; i < 3; ++i)
+      texts.push_back(form_->StatusBar->PanelText(i).toStdString());
+    return texts;
+  }
+
+  Texts Entries() const {
+    Texts entries;
+    for (std::size_t i = 0; i < form_->FileList->Count(); ++i)
+      entries.push_back(form_->FileList->At(i));
+    return entries;
+  }
+
+  std::unique_ptr<test::RecordingMessages> messages_;
+  std::unique_ptr<test::RecordingErrors> errors_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+}  // namespace velkaro
+
+QTEST_MAIN(velkaro::RootFilesTest)
+#include "root_files_test.moc"
