@@ -12,6 +12,9 @@ packages=(
   time
   # The message box tests on a virtual X server.
   xvfb xauth
+  # The install test: the desktop entry, the type database, the manual pages,
+  # the package's dependencies (dpkg-shlibdeps) and the icon's type.
+  desktop-file-utils shared-mime-info groff man-db dpkg-dev file
   # The sanitizer build (g++'s runtimes) and the fuzz targets (clang's libFuzzer).
   libasan8 libubsan1
   clang libclang-rt-14-dev
