@@ -1,11 +1,13 @@
 #include "window/find_box.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 #include "window/scintilla_code_view.h"
 #include "window/text_search.h"
@@ -44,6 +46,10 @@ FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
   layout->addWidget(previous, 2, 1);
   layout->addWidget(note_, 3, 0, 1, 2);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // Room for the longest note, so the box keeps its size and place.
+  const QFontMetrics metrics = note_->fontMetrics();
+  note_->setMinimumWidth(std::max(metrics.horizontalAdvance(WrappedToStart()),
+                                  metrics.horizontalAdvance(WrappedToEnd())));
 
   connect(next, &QPushButton::clicked, this, &FindBox::FindNext);
   connect(previous, &QPushButton::clicked, this, &FindBox::FindPrevious);
@@ -72,6 +78,10 @@ void FindBox::Open() {
   text_->selectAll();
 }
 
+QString FindBox::WrappedToStart() { return tr("Reached the end, continued from the start"); }
+
+QString FindBox::WrappedToEnd() { return tr("Reached the start, continued from the end"); }
+
 void FindBox::FindNext() { Find(false); }
 
 void FindBox::FindPrevious() { Find(true); }
@@ -89,8 +99,7 @@ void FindBox::Find(bool backwards) {
       note_->clear();
       break;
     case SearchOutcome::kFoundAfterWrapping:
-      note_->setText(backwards ? tr("Reached the start, continued from the end")
-                               : tr("Reached the end, continued from the start"));
+      note_->setText(backwards ? WrappedToEnd() : WrappedToStart());
       break;
     case SearchOutcome::kNotFound:
       note_->setText(tr("not found"));

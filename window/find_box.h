@@ -29,6 +29,9 @@ class FindBox : public QDialog {
   void FindPrevious();
 
  private:
+  // The notes of a search that wrapped around.
+  static QString WrappedToStart();
+  static QString WrappedToEnd();
   void Find(bool backwards);
 
   ScintillaCodeView& view_;
