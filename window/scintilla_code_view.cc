@@ -7,12 +7,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "window/lazy_mime_data.h"
 #include "window/text_encoding.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr const char* kFontName = "Courier New";
 constexpr std::string_view kFirstContent = "CodeMemo";
+const QKeySequence kCopyOriginKeys(Qt::CTRL | Qt::Key_L);
 constexpr int kFontPixels = 11;
 // Gathered text is handed to the editor once it reaches this size, which
 // keeps the appends fast and bounds what is held twice.
@@ -75,14 +78,6 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
   SendScintilla(SCI_SETCARETFORE, colours.color(QPalette::Text));
 
   AppendText(kFirstContent);
-
-  // The editor's own Select All and Copy take the whole selection at once.
-  select_all_action_ =
-      AddAction(tr("Select &All"), QKeySequence::SelectAll, &ScintillaCodeView::SelectAll);
-  copy_action_ = AddAction(tr("&Copy"), QKeySequence::Copy, &ScintillaCodeView::Copy);
-  // In place of the editor's Ctrl+L, which cuts the line.
-  copy_origin_action_ = AddAction(tr("Copy origin"), QKeySequence(Qt::CTRL | Qt::Key_L),
-                                  &ScintillaCodeView::CopyOrigin);
 }
 
 void ScintillaCodeView::Clear() {
@@ -213,27 +208,44 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   const bool selected = !SendScintilla(SCI_GETSELECTIONEMPTY);
   QMenu menu(this);
   const auto add = [&](const QString& text, const QKeySequence& keys, bool enabled,
-                       unsigned int message) {
-    QAction* action = menu.addAction(text, [this, message] { SendScintilla(message); });
+                       const std::function<void()>& run) {
+    QAction* action = menu.addAction(text, run);
     action->setShortcut(keys);
     action->setEnabled(enabled);
   };
-  add(tr("&Undo"), QKeySequence::Undo, SendScintilla(SCI_CANUNDO) != 0, SCI_UNDO);
-  add(tr("&Redo"), QKeySequence::Redo, SendScintilla(SCI_CANREDO) != 0, SCI_REDO);
+  const auto send = [this](unsigned int message) {
+    return [this, message] { SendScintilla(message); };
+  };
+  add(tr("&Undo"), QKeySequence::Undo, SendScintilla(SCI_CANUNDO) != 0, send(SCI_UNDO));
+  add(tr("&Redo"), QKeySequence::Redo, SendScintilla(SCI_CANREDO) != 0, send(SCI_REDO));
   menu.addSeparator();
-  add(tr("Cu&t"), QKeySequence::Cut, selected, SCI_CUT);
-  copy_action_->setEnabled(selected);
-  menu.addAction(copy_action_);
-  add(tr("&Paste"), QKeySequence::Paste, SendScintilla(SCI_CANPASTE) != 0, SCI_PASTE);
-  add(tr("&Delete"), QKeySequence(), selected, SCI_CLEAR);
+  add(tr("Cu&t"), QKeySequence::Cut, selected, send(SCI_CUT));
+  add(tr("&Copy"), QKeySequence::Copy, selected, [this] { Copy(); });
+  add(tr("&Paste"), QKeySequence::Paste, SendScintilla(SCI_CANPASTE) != 0, send(SCI_PASTE));
+  add(tr("&Delete"), QKeySequence(), selected, send(SCI_CLEAR));
   menu.addSeparator();
-  select_all_action_->setEnabled(SendScintilla(SCI_GETLENGTH) > 0);
-  menu.addAction(select_all_action_);
+  add(tr("Select &All"), QKeySequence::SelectAll, SendScintilla(SCI_GETLENGTH) > 0,
+      [this] { SelectAll(); });
   menu.addSeparator();
-  copy_origin_action_->setEnabled(!OriginText(CaretLine()).isEmpty());
-  menu.addAction(copy_origin_action_);
+  add(tr("Copy origin"), kCopyOriginKeys, !OriginText(CaretLine()).isEmpty(),
+      [this] { CopyOrigin(); });
   menu.exec(event->globalPos());
-  for (QAction* action : actions()) action->setEnabled(true);
+}
+
+void ScintillaCodeView::keyPressEvent(QKeyEvent* event) {
+  // The editor's own Select All and Copy take the whole selection at once,
+  // and its Ctrl+L cuts the line.
+  if (event->matches(QKeySequence::SelectAll)) {
+    SelectAll();
+  } else if (event->matches(QKeySequence::Copy)) {
+    Copy();
+  } else if (QKeySequence(event->keyCombination()) == kCopyOriginKeys) {
+    CopyOrigin();
+  } else {
+    QsciScintillaBase::keyPressEvent(event);
+    return;
+  }
+  event->accept();
 }
 
 bool ScintillaCodeView::focusNextPrevChild(bool next) {
@@ -265,16 +277,6 @@ void ScintillaCodeView::HandOver() {
   }
   AppendText(gathered_);
   gathered_.clear();
-}
-
-QAction* ScintillaCodeView::AddAction(const QString& text, const QKeySequence& keys,
-                                      void (ScintillaCodeView::*run)()) {
-  auto* action = new QAction(text, this);
-  action->setShortcut(keys);
-  action->setShortcutContext(Qt::WidgetShortcut);
-  connect(action, &QAction::triggered, this, run);
-  addAction(action);
-  return action;
 }
 
 void ScintillaCodeView::AppendText(std::string_view text) {

@@ -68,6 +68,7 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   // is converted only when asked for.
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   // Hovering over a line for a moment shows its origin.
   bool viewportEvent(QEvent* event) override;
 
@@ -78,13 +79,7 @@ class ScintillaCodeView : public QsciScintillaBase, public CodeView {
   // Appends to the document without undo history.
   void AppendText(std::string_view text);
   std::size_t CaretLine() const;
-  // An action of the view's own, its shortcut active while the view has the focus.
-  QAction* AddAction(const QString& text, const QKeySequence& keys,
-                     void (ScintillaCodeView::*run)());
 
-  QAction* copy_action_;
-  QAction* select_all_action_;
-  QAction* copy_origin_action_;
   LineOriginTable origins_;
 
   ShownAs rule_ = ShownAs::kUtf8;
