@@ -1,7 +1,14 @@
 #include "tests/fault/fault_support.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <sys/stat.h>
+
+#include "expansion/posix_descriptor.h"
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +16,6 @@
 #include <stdexcept>
 
 #include "expansion/include_walk.h"
-#include "expansion/posix_descriptor.h"
 
 namespace velkaro::fault {
 namespace {
@@ -22,6 +28,18 @@ std::filesystem::path Prepare(const test::TempTree& tree, std::string_view relat
 
 }  // namespace
 
+#ifdef _WIN32
+
+std::size_t OpenDescriptorCount() {
+  DWORD count = 0;
+  if (!::GetProcessHandleCount(::GetCurrentProcess(), &count)) {
+    throw std::runtime_error("cannot count open handles");
+  }
+  return count;
+}
+
+#else
+
 std::size_t OpenDescriptorCount() {
   const UniqueDir dir(::opendir("/proc/self/fd"));
   if (!dir)
@@ -32,6 +50,16 @@ std::size_t OpenDescriptorCount() {
   }
   return count;
 }
+
+std::string MakeFifo(const test::TempTree& tree, std::string_view relative) {
+  const auto path = Prepare(tree, relative);
+  if (::mkfifo(path.c_str(), 0644) != 0) {
+    throw std::runtime_error("mkfifo " + path.string() + ": " + std::strerror(errno));
+  }
+  return path.string();
+}
+
+#endif
 
 Outcome Flatten(const std::vector<std::string>& roots, FileSystem& fs) {
   Outcome outcome;
@@ -48,14 +76,6 @@ Outcome Flatten(const std::vector<std::string>& roots, FileSystem& fs) {
   }
   outcome.open_fds_after = OpenDescriptorCount();
   return outcome;
-}
-
-std::string MakeFifo(const test::TempTree& tree, std::string_view relative) {
-  const auto path = Prepare(tree, relative);
-  if (::mkfifo(path.c_str(), 0644) != 0) {
-    throw std::runtime_error("mkfifo " + path.string() + ": " + std::strerror(errno));
-  }
-  return path.string();
 }
 
 std::string MakeLink(const test::TempTree& tree, std::string_view relative,

@@ -27,10 +27,13 @@ struct Outcome {
 // run, and counts the process's open descriptors on either side of it.
 Outcome Flatten(const std::vector<std::string>& roots, FileSystem& fs);
 
+// The process's open descriptors (handles on Windows).
 std::size_t OpenDescriptorCount();
 
 // Each makes the parent folders it needs and gives the new object's path.
+#ifndef _WIN32
 std::string MakeFifo(const test::TempTree& tree, std::string_view relative);
+#endif
 std::string MakeLink(const test::TempTree& tree, std::string_view relative,
                      std::string_view target);
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Windows flattener, run through RUNNER (Wine), against the Linux one:
+# over the demo project the code on standard output is the same byte for
+# byte, and so are the --stats counts and the --list entries; a reader that
+# closes the pipe early ends the run quietly.
+#   flatten_windows_test.sh EXAMPLES_DIR LINUX_FLATTEN RUNNER... WINDOWS_FLATTEN
+set -u
+examples=$1 linux=$2
+shift 2
+windows=("$@")
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $1"
+  failures=$((failures + 1))
+}
+
+root="$examples/demo/demo.dme"
+"$linux" --stats "$root" >"$dir/linux.out" 2>"$dir/linux.err" || fail "Linux flattener failed"
+"${windows[@]}" --stats "$root" >"$dir/windows.out" 2>"$dir/windows.err"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status of a complete run: $status"
+cmp -s "$dir/linux.out" "$dir/windows.out" || fail "code on stdout differs from Linux's"
+diff -u "$dir/linux.err" "$dir/windows.err" || fail "--stats differ from Linux's"
+"$linux" --list "$root" >"$dir/linux.list"
+"${windows[@]}" --list "$root" >"$dir/windows.list"
+diff -u "$dir/linux.list" "$dir/windows.list" || fail "--list differs from Linux's"
+
+for i in $(seq 1 2000); do printf 'line %05d of a long enough text to fill the pipe\r\n' "$i"; done >"$dir/big.dme"
+for i in $(seq 1 40); do printf '#include "big.dme"\n'; done >"$dir/many.dme"
+# Not inside $(...): PIPESTATUS must be the flattener's, not the substitution's.
+"${windows[@]}" "$dir/many.dme" 2>"$dir/err" | head -n 1 >"$dir/first"
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || fail "exit status after a closed pipe: $status"
+[ ! -s "$dir/err" ] || fail "a closed pipe is not quiet: $(cat "$dir/err")"
+[ "$(cat "$dir/first")" = "line 00001 of a long enough text to fill the pipe" ] ||
+  fail "first line through head: $(cat "$dir/first")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
