@@ -18,6 +18,9 @@ packages=(
   # The sanitizer build (g++'s runtimes) and the fuzz targets (clang's libFuzzer).
   libasan8 libubsan1
   clang libclang-rt-14-dev
+  # The Windows cross-build (mingw-w64 with posix threads) and Wine to run its
+  # tests; the wine package provides the wine command, wine64 the 64-bit loader.
+  g++-mingw-w64-x86-64-posix wine wine64
   # The format, layer and clang-tidy checks.
   clang-format clang-tidy
 )
