@@ -443,7 +443,7 @@ class MainFormTest : public QObject {
   }
 
  private:
-  using Texts = std::vector<std::string>;
+  using Texts = test::Texts;
 
   // Checks at every paint of the memo that the editor holds every line the
   // run appended so far, that the panels show its counts and that the list
@@ -505,19 +505,8 @@ class MainFormTest : public QObject {
     });
   }
 
-  Texts Panels() const {
-    Texts texts;
-    for (std::size_t i = 0; i < 3; ++i)
-      texts.push_back(form_->StatusBar->PanelText(i).toStdString());
-    return texts;
-  }
-
-  Texts Entries() const {
-    Texts entries;
-    for (std::size_t i = 0; i < form_->FileList->Count(); ++i)
-      entries.push_back(form_->FileList->At(i));
-    return entries;
-  }
+  Texts Panels() const { return test::PanelTexts(*form_); }
+  Texts Entries() const { return test::FileListEntries(*form_); }
 
   std::unique_ptr<test::RecordingMessages> messages_;
   std::unique_ptr<test::RecordingErrors> errors_;

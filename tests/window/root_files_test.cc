@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(velkaro::StartArguments::Action)
 
 namespace velkaro {
 
-using Texts = std::vector<std::string>;
+using test::Texts;
 
 class RootFilesTest : public QObject {
   Q_OBJECT
@@ -140,19 +140,8 @@ class RootFilesTest : public QObject {
     return enter.isAccepted();
   }
 
-  Texts Panels() const {
-    Texts texts;
-    for (std::size_t i = 0; i < 3; ++i)
-      texts.push_back(form_->StatusBar->PanelText(i).toStdString());
-    return texts;
-  }
-
-  Texts Entries() const {
-    Texts entries;
-    for (std::size_t i = 0; i < form_->FileList->Count(); ++i)
-      entries.push_back(form_->FileList->At(i));
-    return entries;
-  }
+  Texts Panels() const { return test::PanelTexts(*form_); }
+  Texts Entries() const { return test::FileListEntries(*form_); }
 
   std::unique_ptr<test::RecordingMessages> messages_;
   std::unique_ptr<test::RecordingErrors> errors_;

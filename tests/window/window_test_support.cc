@@ -1,5 +1,8 @@
 #include "tests/window/window_test_support.h"
 
+#include "window/list_box_file_list.h"
+#include "window/main_form.h"
+#include "window/panel_status_bar.h"
 #include "window/scintilla_code_view.h"
 
 namespace velkaro::test {
@@ -11,6 +14,18 @@ std::string StoredText(const ScintillaCodeView& view) {
   view.SendScintilla(QsciScintillaBase::SCI_GETTEXT, length + 1, text.data());
   text.resize(length);
   return text;
+}
+
+Texts PanelTexts(const TMainForm& form) {
+  Texts texts;
+  for (std::size_t i = 0; i < 3; ++i) texts.push_back(form.StatusBar->PanelText(i).toStdString());
+  return texts;
+}
+
+Texts FileListEntries(const TMainForm& form) {
+  Texts entries;
+  for (std::size_t i = 0; i < form.FileList->Count(); ++i) entries.push_back(form.FileList->At(i));
+  return entries;
 }
 
 }  // namespace velkaro::test

@@ -13,6 +13,7 @@
 namespace velkaro {
 
 class ScintillaCodeView;
+class TMainForm;
 
 namespace test {
 
@@ -24,6 +25,12 @@ class RecordingErrors : public ErrorReport {
 
 // The bytes the editor stores, exactly.
 std::string StoredText(const ScintillaCodeView& view);
+
+using Texts = std::vector<std::string>;
+// The three status panels' texts, left to right.
+Texts PanelTexts(const TMainForm& form);
+// The file list's entries, as their bytes.
+Texts FileListEntries(const TMainForm& form);
 
 }  // namespace test
 }  // namespace velkaro
