@@ -39,5 +39,7 @@ mkdir -p "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 trap 'exit 1' INT TERM HUP
 wineserver -p
+# Booted here, not by the first test: Wine's services would inherit that
+# test's output pipe and ctest would wait on it for ever.
 wine wineboot -i >/dev/null 2>&1
 ctest --test-dir "$out/tree" --output-on-failure -j"$jobs"
