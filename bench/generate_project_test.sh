@@ -7,14 +7,7 @@ generate=$1
 flatten=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-failures=0
-
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../tests/checks.sh"
 announced() { sed -n "s/^$1: //p" "$dir/summary"; }
 
 cd "$dir"
@@ -62,6 +55,4 @@ fi
 check "order file not created: exit status" 1 $?
 check "order file not created: message" \
   "velkaro-generate-project: cannot create missing/order: No such file or directory" "$(cat err)"
-
-[ "$failures" -eq 0 ] && echo "all generator checks passed"
-exit "$((failures > 0))"
+finish generator

@@ -9,11 +9,7 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source tests/checks.sh
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 expected=(
@@ -77,9 +73,4 @@ else
   [ -z "$missing" ] || fail "the package lacks:"$'\n'"$missing"
   echo "$info"
 fi
-
-if [ "$failures" -ne 0 ]; then
-  echo "$failures install check(s) failed"
-  exit 1
-fi
-echo "install checks passed"
+finish install

@@ -4,14 +4,7 @@ set -u
 flatten=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-failures=0
-
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 mkdir -p "$dir/proj/code" "$dir/with space"
 printf '// start\r\n#include "code\\World.dm"\r\n#include "extra\\start.dmp"\r\n#define LAST\r\n' >"$dir/proj/main.dme"
@@ -42,12 +35,12 @@ check "no message for an absolute root" "" "$(cat "$dir/err")"
 
 "$flatten" >/dev/null 2>"$dir/err"; status=$?
 check "no root is a usage error" 2 "$status"
-grep -q '^Usage: velkaro-flatten' "$dir/err" || { echo "FAIL: usage text missing"; failures=$((failures + 1)); }
+grep -q '^Usage: velkaro-flatten' "$dir/err" || fail "usage text missing"
 "$flatten" --bogus main.dme >/dev/null 2>&1; status=$?
 check "unknown option is a usage error" 2 "$status"
 "$flatten" --help >"$dir/help" 2>&1; status=$?
 check "--help exits 0" 0 "$status"
-grep -q -- '--stats' "$dir/help" || { echo "FAIL: help text missing"; failures=$((failures + 1)); }
+grep -q -- '--stats' "$dir/help" || fail "help text missing"
 
 for i in $(seq 1 2000); do printf 'line %05d of a long enough text to fill the pipe\r\n' "$i"; done >"$dir/big.dme"
 # Over 4 MB: more than the flattener buffers, so the pipe closes mid-run.
@@ -63,7 +56,7 @@ check "exit status after a closed pipe" 0 "$status"
 "$flatten" --version >"$dir/version"; status=$?
 check "--version exits 0" 0 "$status"
 grep -Eqx 'velkaro-flatten [0-9]+\.[0-9]+\.[0-9]+' "$dir/version" ||
-  { echo "FAIL: version line: $(cat "$dir/version")"; failures=$((failures + 1)); }
+  fail "version line: $(cat "$dir/version")"
 
 # --tree over a project with nesting, a passed-over .dmp include, and names
 # written with backslashes in another letter case than the files'.
@@ -97,9 +90,4 @@ tree_case "ends on a missing root" 1 "$main_tree"$'\n'"$t/Nothere.dme"$'\t(not f
 "$flatten" --tree --list main.dme >/dev/null 2>&1; status=$?
 check "--tree with --list is a usage error" 2 "$status"
 cd "$dir"
-
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish flattener

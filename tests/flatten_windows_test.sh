@@ -10,12 +10,7 @@ shift 2
 windows=("$@")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $1"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 root="$examples/demo/demo.dme"
 "$linux" --stats "$root" >"$dir/linux.out" 2>"$dir/linux.err" || fail "Linux flattener failed"
@@ -37,9 +32,4 @@ status=${PIPESTATUS[0]}
 [ ! -s "$dir/err" ] || fail "a closed pipe is not quiet: $(cat "$dir/err")"
 [ "$(cat "$dir/first")" = "line 00001 of a long enough text to fill the pipe" ] ||
   fail "first line through head: $(cat "$dir/first")"
-
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish "Windows flattener"
