@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace velkaro {
 namespace {
@@ -45,30 +46,52 @@ std::optional<Mapping> MappingOf(const void* address) {
   return found;
 }
 
-TEST(HugePageAllocationTest, LargeBlocksGetFreshMappingsAndHugePageAdvice) {
+TEST(HugePageAllocationTest, LargeBlocksGetAlignedMappingsAdvisedOntoHugePages) {
   if (!InstallHugePageAllocation()) GTEST_SKIP() << "no allocation hook in this build";
   if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
     GTEST_SKIP() << "the kernel offers no transparent huge pages";
 
-  {
-    constexpr std::size_t kLarge = std::size_t{8} << 20;
-    const auto large = std::make_unique<char[]>(kLarge);
-    const std::optional<Mapping> large_mapping = MappingOf(large.get() + kLarge / 2);
-    ASSERT_TRUE(large_mapping);
-    EXPECT_FALSE(large_mapping->heap);
-    EXPECT_LT(large_mapping->size, kLarge + (std::size_t{1} << 20));
-    EXPECT_NE(large_mapping->flags.find(" hg "), std::string::npos) << large_mapping->flags;
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  // Not a multiple of the huge page: the mapping is rounded up to whole ones.
+  for (const std::size_t size : {kHugePage, 5 * kHugePage + 1234}) {
+    const auto block = std::make_unique<char[]>(size);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePage, 0U) << size;
+    block[size - 1] = 1;
+    const std::optional<Mapping> mapping = MappingOf(block.get() + size - 1);
+    ASSERT_TRUE(mapping) << size;
+    EXPECT_FALSE(mapping->heap) << size;
+    EXPECT_EQ(mapping->size % kHugePage, 0U) << size;
+    EXPECT_GE(mapping->size, size);
+    EXPECT_NE(mapping->flags.find(" hg "), std::string::npos) << mapping->flags;
   }
 
-  // Above the lowered threshold but below a huge page: a mapping of its own,
-  // with no advice, even after a large block was freed (which would have
-  // raised the allocator's own moving threshold above it).
-  constexpr std::size_t kMedium = 512 * 1024;
-  const auto medium = std::make_unique<char[]>(kMedium);
+  // Below a huge page the C library's allocator answers as it always does.
+  const auto medium = std::make_unique<char[]>(kHugePage - 1);
   const std::optional<Mapping> medium_mapping = MappingOf(medium.get());
   ASSERT_TRUE(medium_mapping);
-  EXPECT_FALSE(medium_mapping->heap);
   EXPECT_EQ(medium_mapping->flags.find(" hg "), std::string::npos) << medium_mapping->flags;
+}
+
+TEST(HugePageAllocationTest, MoreLargeBlocksThanMappingsKeptStillWork) {
+  if (!InstallHugePageAllocation()) GTEST_SKIP() << "no allocation hook in this build";
+
+  // More blocks than the hook keeps mappings for: the rest come from the C
+  // library, and each kind must go back to where it came from.
+  constexpr std::size_t kSize = std::size_t{2} << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (int i = 0; i < 100; ++i) {
+    blocks.push_back(std::make_unique<char[]>(kSize));
+    blocks.back()[0] = static_cast<char>(i);
+    blocks.back()[kSize - 1] = static_cast<char>(i);
+  }
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(blocks[i][0], static_cast<char>(i));
+    EXPECT_EQ(blocks[i][kSize - 1], static_cast<char>(i));
+  }
+  // Freed from the middle, then taken again: the slots are reused.
+  for (std::size_t i = 0; i < blocks.size(); i += 2) blocks[i].reset();
+  for (std::size_t i = 0; i < blocks.size(); i += 2) blocks[i] = std::make_unique<char[]>(kSize);
+  for (const auto& block : blocks) EXPECT_EQ(block[kSize / 2], 0);
 }
 
 }  // namespace
