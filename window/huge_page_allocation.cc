@@ -40,12 +40,10 @@ class HugeBlocks {
     void* const mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > start) munmap(mapped, aligned - start);
-    const std::uintptr_t tail = start + length + kHugePage - (aligned + length);
-    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
-    void* const block = reinterpret_cast<void*>(aligned);
+    const std::size_t head = -reinterpret_cast<std::uintptr_t>(mapped) & (kHugePage - 1);
+    char* const block = static_cast<char*>(mapped) + head;
+    if (head > 0) munmap(mapped, head);
+    if (head < kHugePage) munmap(block + length, kHugePage - head);
     // Advice is a hint: where it is refused, the block simply stays on small pages.
     madvise(block, length, MADV_HUGEPAGE);
 
