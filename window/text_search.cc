@@ -2,35 +2,188 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-#include <QByteArray>
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace velkaro {
+namespace {
 
-SearchOutcome FindInEditor(QsciScintillaBase& editor, const QString& text, SearchOptions options) {
-  using Sci = QsciScintillaBase;
+using Sci = QsciScintillaBase;
+
+// Ignoring case, the editor folds the text one character at a time and
+// compares it with the folded needle: each character of a match folds to at
+// least one byte of an ASCII needle, and is at most four bytes long.
+constexpr long kMatchBytesPerNeedleByte = 4;
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+char FoldAscii(char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
+// `text` in lower case into `folded`; false where the text is not all ASCII.
+// One pass without branches over plain pointers, which the compiler
+// vectorizes.
+bool FoldAsciiText(std::string_view text, std::string& folded) {
+  folded.resize(text.size());
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  auto* out = reinterpret_cast<unsigned char*>(folded.data());
+  unsigned char seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = in[i];
+    seen |= byte;
+    const bool upper = static_cast<unsigned char>(byte - 'A') < 26;
+    out[i] = static_cast<unsigned char>(byte | (upper ? 0x20 : 0));
+  }
+  return seen < 0x80;
+}
+
+// The editor's own search, with the options' match case and whole word.
+class EditorSearch {
+ public:
+  EditorSearch(Sci& editor, const QByteArray& needle, SearchOptions options)
+      : editor_(editor), needle_(needle), whole_word_(options.whole_word) {
+    editor_.SendScintilla(Sci::SCI_SETSEARCHFLAGS,
+                          (options.match_case ? Sci::SCFIND_MATCHCASE : 0) |
+                              (options.whole_word ? Sci::SCFIND_WHOLEWORD : 0));
+  }
+
+  // The first match in [from, to], the last when `backwards`.
+  std::optional<TextMatch> Find(long from, long to, bool backwards) const {
+    // A target whose start lies after its end is searched backwards.
+    editor_.SendScintilla(Sci::SCI_SETTARGETRANGE,
+                          static_cast<unsigned long>(backwards ? to : from), backwards ? from : to);
+    const long start = editor_.SendScintilla(
+        Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle_.size()), needle_.constData());
+    if (start < 0) return std::nullopt;
+    return TextMatch{start, editor_.SendScintilla(Sci::SCI_GETTARGETEND)};
+  }
+
+  // The editor's match at `start`, where a match takes the needle's bytes
+  // exactly: with match case, or in text all ASCII. This is where the
+  // editor applies its whole word rule, which looks at the characters around;
+  // asked first on its own, it turns most candidates down at less cost.
+  std::optional<TextMatch> MatchAt(long start) const {
+    const long end = start + needle_.size();
+    if (whole_word_ &&
+        editor_.SendScintilla(Sci::SCI_ISRANGEWORD, static_cast<unsigned long>(start), end) == 0) {
+      return std::nullopt;
+    }
+    std::optional<TextMatch> match = Find(start, end, false);
+    if (match && match->start != start) match.reset();
+    return match;
+  }
+
+ private:
+  Sci& editor_;
+  const QByteArray& needle_;
+  bool whole_word_;
+};
+
+// Where the needle's bytes lie in a block of text: exactly, or ignoring ASCII
+// case in a block all ASCII. Either way the editor's matches there are among
+// them; its whole word rule is left to it.
+class ByteScanner {
+ public:
+  ByteScanner(std::string_view needle, bool ignore_case)
+      : ignore_case_(ignore_case), needle_(needle) {
+    if (ignore_case_) std::transform(needle_.begin(), needle_.end(), needle_.begin(), FoldAscii);
+  }
+
+  // The offsets in `text`, before `starts_before`, at which the needle
+  // starts, in order; false, with none, when the case is ignored and the text
+  // is not all ASCII.
+  bool Scan(std::string_view text, std::size_t starts_before, std::vector<std::size_t>& starts) {
+    starts.clear();
+    if (ignore_case_) {
+      if (!FoldAsciiText(text, folded_)) return false;
+      text = folded_;
+    }
+    for (std::size_t at = text.find(needle_); at < starts_before; at = text.find(needle_, at + 1)) {
+      starts.push_back(at);
+    }
+    return true;
+  }
+
+ private:
+  bool ignore_case_;
+  std::string needle_;
+  std::string folded_;
+};
+
+}  // namespace
+
+std::optional<TextMatch> FindInRange(Sci& editor, const QByteArray& needle, SearchOptions options,
+                                     long from, long to, long block_bytes) {
+  const bool backwards = options.backwards;
+  const EditorSearch search(editor, needle, options);
+  const std::string_view needle_bytes(needle.constData(), static_cast<std::size_t>(needle.size()));
+  // Ignoring case, how the editor folds characters beyond ASCII is its
+  // build's (this one folds only A to Z; a Unicode folder makes U+212A KELVIN
+  // SIGN a k), which no byte comparison is sure to follow: a needle beyond
+  // ASCII, and below text beyond ASCII, are left to the editor's own search.
+  if (needle.isEmpty() || (!options.match_case && !IsAscii(needle_bytes))) {
+    return search.Find(from, to, backwards);
+  }
+  const long needle_size = needle.size();
+  // Contiguous without moving the editor's gap when it lies outside the range,
+  // as it does after appends.
+  const auto* text = reinterpret_cast<const char*>(
+      editor.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+  ByteScanner scanner(needle_bytes, !options.match_case);
+  std::vector<std::size_t> starts;
+  const long blocks = (to - from + block_bytes - 1) / block_bytes;
+  for (long i = 0; i < blocks; ++i) {
+    const long start = from + (backwards ? blocks - 1 - i : i) * block_bytes;
+    const long end = std::min(start + block_bytes, to);
+    // A match starting in the block reaches up to the needle's size less one
+    // byte past it.
+    const long scanned_end = std::min(end + needle_size - 1, to);
+    if (scanner.Scan({text + (start - from), static_cast<std::size_t>(scanned_end - start)},
+                     static_cast<std::size_t>(end - start), starts)) {
+      if (backwards) std::reverse(starts.begin(), starts.end());
+      for (const std::size_t offset : starts) {
+        if (auto match = search.MatchAt(start + static_cast<long>(offset))) return match;
+      }
+      continue;
+    }
+    // Text beyond ASCII, ignoring case: the editor's own search, over a
+    // window that holds any match starting in the block.
+    const long window_end = std::min(end + needle_size * kMatchBytesPerNeedleByte, to);
+    const std::optional<TextMatch> match = search.Find(start, window_end, backwards);
+    // Forward, a match starting after the block is found again from the next
+    // one. Backward, the blocks after this one hold no match, so one found
+    // from its start on is the last; one found before its start, in the
+    // character that holds its first byte, is found again in the block
+    // before.
+    if (match && (backwards ? match->start >= start : match->start < end)) return match;
+  }
+  return std::nullopt;
+}
+
+SearchOutcome FindInEditor(Sci& editor, const QString& text, SearchOptions options) {
   const QByteArray needle = text.toUtf8();
   if (needle.isEmpty()) return SearchOutcome::kNotFound;
-  const unsigned long flags = (options.match_case ? Sci::SCFIND_MATCHCASE : 0) |
-                              (options.whole_word ? Sci::SCFIND_WHOLEWORD : 0);
-  editor.SendScintilla(Sci::SCI_SETSEARCHFLAGS, flags);
-  // A range whose start lies after its end is searched backwards.
-  const auto search = [&](long from, long to) {
-    editor.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-    return editor.SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()),
-                                needle.constData());
-  };
   const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
   const long start = editor.SendScintilla(Sci::SCI_GETSELECTIONSTART);
   const long end = editor.SendScintilla(Sci::SCI_GETSELECTIONEND);
+  const auto find = [&](long from, long to) {
+    return FindInRange(editor, needle, options, from, to);
+  };
   SearchOutcome outcome = SearchOutcome::kFound;
-  long found = options.backwards ? search(start, 0) : search(end, length);
-  if (found < 0) {
+  std::optional<TextMatch> match = options.backwards ? find(0, start) : find(end, length);
+  if (!match) {
     outcome = SearchOutcome::kFoundAfterWrapping;
-    found = options.backwards ? search(length, start) : search(0, end);
+    match = options.backwards ? find(start, length) : find(0, end);
   }
-  if (found < 0) return SearchOutcome::kNotFound;
-  editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(found),
-                       editor.SendScintilla(Sci::SCI_GETTARGETEND));
+  if (!match) return SearchOutcome::kNotFound;
+  editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(match->start), match->end);
   return outcome;
 }
 

@@ -1,8 +1,11 @@
-// A search of the editor's whole text with the editor's own search, from
-// the selection on, wrapping around at the end.
+// A search of the editor's whole text, from the selection on, wrapping
+// around at the end, that finds exactly what the editor's own search finds
+// without stepping through the text one character at a time.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QsciScintillaBase;
 
@@ -20,5 +23,26 @@ enum class SearchOutcome { kFound, kFoundAfterWrapping, kNotFound };
 // text, then from the other end. A match found is selected and scrolled into
 // view; without one the selection stays as it was.
 SearchOutcome FindInEditor(QsciScintillaBase& editor, const QString& text, SearchOptions options);
+
+// The bytes [start, end) of the editor's text.
+struct TextMatch {
+  long start = 0;
+  long end = 0;
+};
+
+// The blocks FindInRange scans at a time: small, so that a character beyond
+// ASCII in a text searched ignoring case leaves little text to the editor's
+// own search.
+constexpr long kSearchBlockBytes = 128;
+
+// What the editor's own search (SCI_SEARCHINTARGET) finds for the UTF-8
+// `needle` in the text [from, to] with the options' match case and whole word:
+// the first match that starts at or after `from` and ends at or before `to`,
+// the last such match when `options.backwards`. FindInEditor's search of each
+// range; the size of the blocks is a parameter so that tests can reach the
+// blocks' boundaries with small texts.
+std::optional<TextMatch> FindInRange(QsciScintillaBase& editor, const QByteArray& needle,
+                                     SearchOptions options, long from, long to,
+                                     long block_bytes = kSearchBlockBytes);
 
 }  // namespace velkaro

@@ -7,7 +7,10 @@
 // process's peak memory (max RSS). Then selects the whole text and copies it
 // as a user does, with Ctrl+A and Ctrl+C in the code view, reads the
 // clipboard's text back as a program pasting it would, and prints the three
-// times, the clipboard's size and the peak memory after them.
+// times, the clipboard's size and the peak memory after them. Last, times the
+// find box's search (FindInEditor) from the start of the text, with match
+// case off and on: of a text that is not in it, and of the text's last line,
+// which is found at or near its end (the median of three searches each).
 
 #include <sys/resource.h>
 
@@ -18,6 +21,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -29,6 +34,7 @@
 #include "window/main_form.h"
 #include "window/panel_status_bar.h"
 #include "window/scintilla_code_view.h"
+#include "window/text_search.h"
 
 namespace {
 
@@ -104,6 +110,71 @@ Clock::duration TimeCtrlKey(QWidget& view, Qt::Key key) {
   return Clock::now() - start;
 }
 
+// The text's last line that holds more than its line end, without it.
+QString LastLine(velkaro::ScintillaCodeView& view) {
+  using Sci = QsciScintillaBase;
+  const long length = view.SendScintilla(Sci::SCI_GETLENGTH);
+  const long tail = std::min(length, 4096L);
+  const auto* bytes = reinterpret_cast<const char*>(view.SendScintilla(
+      Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(length - tail), tail));
+  std::string_view text(bytes, static_cast<std::size_t>(tail));
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  const std::size_t line_start = text.find_last_of("\r\n");
+  if (line_start != std::string_view::npos) text.remove_prefix(line_start + 1);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct TimedFind {
+  double milliseconds = 0;
+  velkaro::SearchOutcome outcome = velkaro::SearchOutcome::kNotFound;
+  long found_at = -1;
+};
+
+// The median of three searches forward from the start of the text.
+TimedFind TimeFind(velkaro::ScintillaCodeView& view, const QString& text, bool match_case) {
+  using Sci = QsciScintillaBase;
+  std::array<double, 3> times{};
+  TimedFind timed;
+  for (double& time : times) {
+    view.SendScintilla(Sci::SCI_SETEMPTYSELECTION, 0UL);
+    const Clock::time_point start = Clock::now();
+    timed.outcome = velkaro::FindInEditor(view, text, {.match_case = match_case});
+    time = Milliseconds(Clock::now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  timed.milliseconds = times[1];
+  if (timed.outcome != velkaro::SearchOutcome::kNotFound) {
+    timed.found_at = view.SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  }
+  return timed;
+}
+
+// Prints the searches' figures; false when one of them did not find what it
+// should have.
+bool PrintFinds(velkaro::ScintillaCodeView& view) {
+  // Not in a generated project, whose filler holds no double quote.
+  const QString absent = QStringLiteral("\"not in the text\"");
+  const QString last_line = LastLine(view);
+  const TimedFind absent_off = TimeFind(view, absent, false);
+  const TimedFind absent_on = TimeFind(view, absent, true);
+  const TimedFind last_off = TimeFind(view, last_line, false);
+  const TimedFind last_on = TimeFind(view, last_line, true);
+  const double megabytes = 1024.0 * 1024.0;
+  std::printf("find not found: %.1f ms, match case %.1f ms\n", absent_off.milliseconds,
+              absent_on.milliseconds);
+  const double text = static_cast<double>(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  std::printf("find last line: %.1f ms at %.1f MB, match case %.1f ms at %.1f MB, of %.1f MB\n",
+              last_off.milliseconds, static_cast<double>(last_off.found_at) / megabytes,
+              last_on.milliseconds, static_cast<double>(last_on.found_at) / megabytes,
+              text / megabytes);
+  const bool right = absent_off.outcome == velkaro::SearchOutcome::kNotFound &&
+                     absent_on.outcome == velkaro::SearchOutcome::kNotFound &&
+                     last_off.outcome == velkaro::SearchOutcome::kFound &&
+                     last_on.outcome == velkaro::SearchOutcome::kFound;
+  if (!right) std::fprintf(stderr, "error: a timed search found the wrong thing\n");
+  return right;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,5 +238,6 @@ int main(int argc, char** argv) {
               static_cast<long long>(pasted.size()));
   std::printf("peak after copy: %.1f MB, %.2f x the text\n", PeakMegabytes(),
               PeakMegabytes() / text_megabytes);
-  return errors.count == 0 ? 0 : 1;
+  const bool found_right = PrintFinds(*form.CodeMemo);
+  return errors.count == 0 && found_right ? 0 : 1;
 }

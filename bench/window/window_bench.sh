@@ -22,7 +22,9 @@
 #
 # Then, on the large project, one more run of the window on X11 under
 # xvfb-run (where installed; else offscreen) times Select All and Copy
-# (Ctrl+A, Ctrl+C) of the whole text, as X11 fills its selections there.
+# (Ctrl+A, Ctrl+C) of the whole text, as X11 fills its selections there, and
+# the find box's search from the start of the text, match case off and on: of
+# a text that is not in it, and of its last line (found at or near its end).
 #
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the large project's parameters.
@@ -111,7 +113,8 @@ bench_window 1300 12 1 2 0
 bench_window "${VELKARO_BENCH_FILES:-10000}" "${VELKARO_BENCH_MEGABYTES:-100}" \
   "${VELKARO_BENCH_SEED:-1}" 3 1
 
-# --- Select All and Copy of the large text, where X11 serves the selections.
+# --- Select All and Copy of the large text, where X11 serves the selections;
+# find in it.
 platform=offscreen
 launcher=()
 if command -v xvfb-run > /dev/null; then
@@ -120,8 +123,10 @@ if command -v xvfb-run > /dev/null; then
 fi
 QT_QPA_PLATFORM=$platform "${launcher[@]}" "$window" "$root" > "$report" 2>/dev/null ||
   die "the window's run failed: $(cat "$report")"
-echo "select all and copy of the large text, on $platform:"
+echo "select all, copy and find in the large text, on $platform:"
 printf '  select all:        %s\n' "$(field "select all")"
 printf '  copy:              %s\n' "$(field copy)"
 printf '  clipboard read:    %s\n' "$(field "clipboard read")"
 printf '  peak after copy:   %s\n' "$(field "peak after copy")"
+printf '  find not found:    %s\n' "$(field "find not found")"
+printf '  find last line:    %s\n' "$(field "find last line")"
