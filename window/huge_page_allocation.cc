@@ -43,7 +43,7 @@ class HugeBlocks {
     const std::size_t head = -reinterpret_cast<std::uintptr_t>(mapped) & (kHugePage - 1);
     char* const block = static_cast<char*>(mapped) + head;
     if (head > 0) munmap(mapped, head);
-    if (head < kHugePage) munmap(block + length, kHugePage - head);
+    munmap(block + length, kHugePage - head);
     // Advice is a hint: where it is refused, the block simply stays on small pages.
     madvise(block, length, MADV_HUGEPAGE);
 
@@ -61,7 +61,9 @@ class HugeBlocks {
   // Returns whether `block` was one of these, and unmaps it if so.
   bool Free(void* block) {
     // Every block of these starts on a huge page; the C library's rarely do.
-    if ((reinterpret_cast<std::uintptr_t>(block) & (kHugePage - 1)) != 0) return false;
+    // A null block would match an empty slot.
+    if (block == nullptr || (reinterpret_cast<std::uintptr_t>(block) & (kHugePage - 1)) != 0)
+      return false;
     const std::lock_guard lock(mutex_);
     for (Slot& slot : slots_) {
       if (slot.block == block) {
@@ -90,8 +92,7 @@ HugeBlocks& Blocks() {
 }
 
 void Release(void* block) noexcept {
-  if (block != nullptr && installed.load(std::memory_order_relaxed) && Blocks().Free(block)) return;
-  std::free(block);
+  if (!Blocks().Free(block)) std::free(block);
 }
 
 }  // namespace

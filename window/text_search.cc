@@ -23,10 +23,6 @@ bool IsAscii(std::string_view bytes) {
                      [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
-char FoldAscii(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
-
 // `text` in lower case into `folded`; false where the text is not all ASCII.
 // One pass without branches over plain pointers, which the compiler
 // vectorizes.
@@ -93,7 +89,7 @@ class ByteScanner {
  public:
   ByteScanner(std::string_view needle, bool ignore_case)
       : ignore_case_(ignore_case), needle_(needle) {
-    if (ignore_case_) std::transform(needle_.begin(), needle_.end(), needle_.begin(), FoldAscii);
+    if (ignore_case_) FoldAsciiText(needle, needle_);
   }
 
   // The offsets in `text`, before `starts_before`, at which the needle
