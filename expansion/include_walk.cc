@@ -68,7 +68,8 @@ class Walk {
     if (!chain_ids_.insert(content.id).second) ThrowCycle(*found, content.id);
     const LineCutter lines(content.View());
     if (origins_) {
-      origins_->FileBegins(entry, stack_.size(), fs_.FullPath(*found), content.View());
+      origins_->FileBegins(entry, stack_.size(), fs_.FullPath(*found),
+                           ShownContent(content.View()));
     }
     stack_.push_back(Frame{std::move(content), lines, std::move(*found)});
   }

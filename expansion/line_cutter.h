@@ -8,6 +8,12 @@
 
 namespace velkaro {
 
+// The part of a file's content that its lines are cut from: all of it up to
+// the first NUL byte.
+inline std::string_view ShownContent(std::string_view content) {
+  return content.substr(0, content.find('\0'));
+}
+
 class LineCutter {
  public:
   explicit LineCutter(std::string_view content);

@@ -10,8 +10,8 @@ namespace velkaro {
 
 // The flattened text: an ordered list of lines. Every line counts as followed
 // by a two-character line break (CR LF), so ByteCount() is the sum over the
-// lines of their length plus 2. Both counts must cost O(1): the walk asks for
-// them after every line.
+// lines of their length plus 2. Both counts must cost O(1): a progress hook may
+// ask for them after every line.
 class CodeView {
  public:
   virtual ~CodeView() = default;
@@ -56,7 +56,8 @@ class LineOrigins {
   // The file named by file list entry `entry` was found and read, `depth`
   // includes deep (0 for a root entry). Its lines come next, from its line 1.
   // `full_path` is the found path as error texts name it; `content` is the
-  // file's whole content and lives until the matching FileEnds().
+  // part of the file's content that its lines are cut from (ShownContent)
+  // and lives until the matching FileEnds().
   virtual void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
                           std::string_view content) = 0;
   // The code lines from now on come from the innermost begun file, from its

@@ -19,6 +19,17 @@ if grep -nE '#include [<"](window/|Q[A-Za-z]|Qsci/)' flatten/*; then
   echo "lint: flatten/ includes the window or Qt" >&2
   exit 1
 fi
+# The code view knows nothing of the form around it, and the program's
+# allocation nothing of either.
+if grep -nE '#include "window/' window/code_view/* | grep -v '#include "window/code_view/'; then
+  echo "lint: window/code_view/ includes the form" >&2
+  exit 1
+fi
+if grep -nE '#include [<"](window/|Q[A-Za-z]|Qsci/|expansion/)' window/memory/* |
+  grep -v '#include "window/memory/'; then
+  echo "lint: window/memory/ includes another layer" >&2
+  exit 1
+fi
 
 cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELKARO_WINDOW=OFF \
   -DVELKARO_BENCH=OFF >/dev/null

@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 #include <stdexcept>
 
-#include "window/text_encoding.h"
+#include "window/code_view/text_encoding.h"
 
 namespace velkaro {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "window/application_title.h"
 #include "window/error_report.h"
-#include "window/huge_page_allocation.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
+#include "window/memory/huge_page_allocation.h"
 #include "window/modal_boxes.h"
 #include "window/program_icon.h"
 #include "window/root_files.h"

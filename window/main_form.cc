@@ -13,15 +13,15 @@
 
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
-#include "window/find_box.h"
+#include "window/code_view/find_box.h"
+#include "window/code_view/run_origins.h"
+#include "window/code_view/scintilla_code_view.h"
 #include "window/frame_repaint.h"
 #include "window/list_box_file_list.h"
 #include "window/open_file_dialog.h"
 #include "window/panel_status_bar.h"
 #include "window/program_icon.h"
 #include "window/root_files.h"
-#include "window/run_origins.h"
-#include "window/scintilla_code_view.h"
 
 namespace velkaro {
 
@@ -158,8 +158,11 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   new FindBox(*CodeMemo, *this);
   // Double-click or Enter on an entry the last run walked shows where its text starts.
   connect(FileList, &QAbstractItemView::activated, this, [this](const QModelIndex& entry) {
-    const auto start = CodeMemo->Origins().EntryStart(static_cast<std::size_t>(entry.row()));
-    if (start) CodeMemo->ShowLine(*start);
+    const LineOriginTable* origins = CodeMemo->Text().Origins();
+    if (!origins) return;
+    if (const auto start = origins->EntryStart(static_cast<std::size_t>(entry.row()))) {
+      CodeMemo->ShowLine(*start);
+    }
   });
 
   ConnectClick(*Button1, &TMainForm::Button1Click);
@@ -202,12 +205,12 @@ void TMainForm::GoButtonClick() {
   FrameRepaint frames(*this, bring_up_to_date, kFrameInterval);
   StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
-  RunOrigins origins(*CodeMemo);
+  RunOrigins origins(CodeMemo->Text());
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
   try {
-    ExpandFileList({*CodeMemo, *FileList, progress, messages, &origins}, *fs);
+    ExpandFileList({CodeMemo->Text(), *FileList, progress, messages, &origins}, *fs);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -238,7 +241,8 @@ void TMainForm::ConnectClick(QPushButton& button, void (TMainForm::*handler)()) 
 
 StatusCounts CurrentCounts() {
   const TMainForm& form = *MainForm;
-  return {form.CodeMemo->LineCount(), form.CodeMemo->ByteCount(), form.FileList->Count()};
+  const CodeText& text = form.CodeMemo->Text();
+  return {text.LineCount(), text.ByteCount(), form.FileList->Count()};
 }
 
 void UpdateStatus(const StatusCounts& counts) {

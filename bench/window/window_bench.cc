@@ -28,13 +28,13 @@
 #include <string>
 #include <string_view>
 
+#include "window/code_view/scintilla_code_view.h"
+#include "window/code_view/text_search.h"
 #include "window/error_report.h"
-#include "window/huge_page_allocation.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
+#include "window/memory/huge_page_allocation.h"
 #include "window/panel_status_bar.h"
-#include "window/scintilla_code_view.h"
-#include "window/text_search.h"
 
 namespace {
 
@@ -112,12 +112,9 @@ Clock::duration TimeCtrlKey(QWidget& view, Qt::Key key) {
 
 // The text's last line that holds more than its line end, without it.
 QString LastLine(velkaro::ScintillaCodeView& view) {
-  using Sci = QsciScintillaBase;
-  const long length = view.SendScintilla(Sci::SCI_GETLENGTH);
-  const long tail = std::min(length, 4096L);
-  const auto* bytes = reinterpret_cast<const char*>(view.SendScintilla(
-      Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(length - tail), tail));
-  std::string_view text(bytes, static_cast<std::size_t>(tail));
+  const velkaro::Position length = view.Calls().Length();
+  std::string_view text =
+      view.Calls().Range(length - std::min<velkaro::Position>(length, 4096), length);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
   const std::size_t line_start = text.find_last_of("\r\n");
   if (line_start != std::string_view::npos) text.remove_prefix(line_start + 1);
@@ -127,7 +124,7 @@ QString LastLine(velkaro::ScintillaCodeView& view) {
 struct TimedFind {
   double milliseconds = 0;
   velkaro::SearchOutcome outcome = velkaro::SearchOutcome::kNotFound;
-  long found_at = -1;
+  velkaro::Position found_at = -1;
 };
 
 // The median of three searches forward from the start of the text.
@@ -136,15 +133,15 @@ TimedFind TimeFind(velkaro::ScintillaCodeView& view, const QString& text, bool m
   std::array<double, 3> times{};
   TimedFind timed;
   for (double& time : times) {
-    view.SendScintilla(Sci::SCI_SETEMPTYSELECTION, 0UL);
+    view.Calls().Call(Sci::SCI_SETEMPTYSELECTION, 0);
     const Clock::time_point start = Clock::now();
-    timed.outcome = velkaro::FindInEditor(view, text, {.match_case = match_case});
+    timed.outcome = velkaro::FindInEditor(view.Calls(), text, {.match_case = match_case});
     time = Milliseconds(Clock::now() - start);
   }
   std::sort(times.begin(), times.end());
   timed.milliseconds = times[1];
   if (timed.outcome != velkaro::SearchOutcome::kNotFound) {
-    timed.found_at = view.SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    timed.found_at = view.Calls().SelectionStart();
   }
   return timed;
 }
@@ -162,7 +159,7 @@ bool PrintFinds(velkaro::ScintillaCodeView& view) {
   const double megabytes = 1024.0 * 1024.0;
   std::printf("find not found: %.1f ms, match case %.1f ms\n", absent_off.milliseconds,
               absent_on.milliseconds);
-  const double text = static_cast<double>(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  const double text = static_cast<double>(view.Calls().Length());
   std::printf("find last line: %.1f ms at %.1f MB, match case %.1f ms at %.1f MB, of %.1f MB\n",
               last_off.milliseconds, static_cast<double>(last_off.found_at) / megabytes,
               last_on.milliseconds, static_cast<double>(last_on.found_at) / megabytes,
@@ -210,7 +207,8 @@ int main(int argc, char** argv) {
   timer.Stop();
   form.removeEventFilter(&timer);
 
-  const double text_megabytes = static_cast<double>(form.CodeMemo->ByteCount()) / (1024.0 * 1024.0);
+  const double text_megabytes =
+      static_cast<double>(form.CodeMemo->Text().ByteCount()) / (1024.0 * 1024.0);
   const double peak = PeakMegabytes();
   const double seconds = Milliseconds(run) / 1000.0;
   std::printf("run:            %.1f ms\n", Milliseconds(run));

@@ -1,6 +1,6 @@
 // Large blocks of operator new on huge pages, in mappings of their own.
 
-#include "window/huge_page_allocation.h"
+#include "window/memory/huge_page_allocation.h"
 
 #include <gtest/gtest.h>
 

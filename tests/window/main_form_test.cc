@@ -17,10 +17,10 @@
 #include "expansion/path_lookup.h"
 #include "expansion/posix_descriptor.h"
 #include "tests/window/window_test_support.h"
-#include "window/find_box.h"
+#include "window/code_view/find_box.h"
+#include "window/code_view/scintilla_code_view.h"
 #include "window/list_box_file_list.h"
 #include "window/panel_status_bar.h"
-#include "window/scintilla_code_view.h"
 
 namespace velkaro {
 namespace {
@@ -471,9 +471,10 @@ class MainFormTest : public QObject {
       // The text ends in a line break, after which the editor counts one more.
       const auto lines =
           static_cast<std::size_t>(memo.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1);
-      return lines == memo.LineCount() &&
+      return lines == memo.Text().LineCount() &&
              form_.StatusBar->PanelText(0) == "Line Count: " + QString::number(lines) &&
-             form_.StatusBar->PanelText(1) == "Total Bytes: " + QString::number(memo.ByteCount()) &&
+             form_.StatusBar->PanelText(1) ==
+                 "Total Bytes: " + QString::number(memo.Text().ByteCount()) &&
              form_.StatusBar->PanelText(2) ==
                  "Total Files: " + QString::number(form_.FileList->Count()) &&
              memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == length;

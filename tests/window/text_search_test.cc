@@ -3,12 +3,12 @@
 // everywhere, and FindInEditor from every selection, against the editor's
 // plain search over the same ranges.
 
-#include "window/text_search.h"
+#include "window/code_view/text_search.h"
 
 #include <QTest>
 #include <optional>
 
-#include "window/scintilla_code_view.h"
+#include "window/code_view/scintilla_code_view.h"
 
 namespace velkaro {
 namespace {
@@ -55,8 +55,9 @@ FindResult EditorFindsInEditor(Sci& editor, const QByteArray& needle, SearchOpti
   return {outcome, match->start, match->end};
 }
 
-FindResult FastFindsInEditor(Sci& editor, const QString& needle, SearchOptions options) {
-  const SearchOutcome outcome = FindInEditor(editor, needle, options);
+FindResult FastFindsInEditor(ScintillaCodeView& editor, const QString& needle,
+                             SearchOptions options) {
+  const SearchOutcome outcome = FindInEditor(editor.Calls(), needle, options);
   return {outcome, editor.SendScintilla(Sci::SCI_GETSELECTIONSTART),
           editor.SendScintilla(Sci::SCI_GETSELECTIONEND)};
 }
@@ -171,7 +172,7 @@ class TextSearchTest : public QObject {
     QFETCH(bool, whole_word);
     QFETCH(int, editor_matches);
     ScintillaCodeView editor(nullptr);
-    editor.Clear();
+    editor.Text().Clear();
     const QByteArray bytes = text.toUtf8();
     editor.SendScintilla(Sci::SCI_SETTEXT, 0UL, bytes.constData());
     // The editor's gap in the middle of the text, as after an edit there.
@@ -200,7 +201,7 @@ class TextSearchTest : public QObject {
             if (to < from) continue;
             const std::optional<TextMatch> expected = EditorFinds(editor, utf8, options, from, to);
             const std::optional<TextMatch> got =
-                FindInRange(editor, utf8, options, from, to, block_bytes);
+                FindInRange(editor.Calls(), utf8, options, from, to, block_bytes);
             if (Describe(got) != Describe(expected)) {
               QFAIL(qPrintable(QStringLiteral("%1 in [%2, %3], blocks of %4: %5, the editor %6")
                                    .arg(backwards ? "backwards" : "forward")

@@ -16,14 +16,14 @@
 #include "tests/window/window_test_support.h"
 #include "window/anchoring.h"
 #include "window/application_title.h"
-#include "window/find_box.h"
+#include "window/code_view/find_box.h"
+#include "window/code_view/lazy_mime_data.h"
+#include "window/code_view/line_origin_table.h"
+#include "window/code_view/scintilla_code_view.h"
+#include "window/code_view/text_encoding.h"
 #include "window/frame_repaint.h"
-#include "window/lazy_mime_data.h"
-#include "window/line_origin_table.h"
 #include "window/list_box_file_list.h"
 #include "window/modal_boxes.h"
-#include "window/scintilla_code_view.h"
-#include "window/text_encoding.h"
 
 Q_DECLARE_METATYPE(velkaro::Anchors)
 
@@ -78,62 +78,62 @@ class WindowPartsTest : public QObject {
   void CodeViewStartsWithOneLine() {
     const ScintillaCodeView view(nullptr);
     QCOMPARE(StoredText(view), "CodeMemo");
-    QCOMPARE(view.LineCount(), std::size_t{1});
-    QCOMPARE(view.ByteCount(), std::size_t{8});
+    QCOMPARE(view.Text().LineCount(), std::size_t{1});
+    QCOMPARE(view.Text().ByteCount(), std::size_t{8});
   }
 
   // The counts take in lines not yet handed to the editor; once flushed,
   // the editor holds them with CR LF, the caret after the last one.
   void CodeViewCountsAndFlush() {
     ScintillaCodeView view(nullptr);
-    view.Clear();
-    QCOMPARE(view.LineCount(), std::size_t{0});
-    view.Append("one");
-    view.Append("");
-    view.Append("  three ");
-    QCOMPARE(view.LineCount(), std::size_t{3});
-    QCOMPARE(view.ByteCount(), std::size_t{17});
+    view.Text().Clear();
+    QCOMPARE(view.Text().LineCount(), std::size_t{0});
+    view.Text().Append("one");
+    view.Text().Append("");
+    view.Text().Append("  three ");
+    QCOMPARE(view.Text().LineCount(), std::size_t{3});
+    QCOMPARE(view.Text().ByteCount(), std::size_t{17});
     view.Flush();
     QCOMPARE(StoredText(view), "one\r\n\r\n  three \r\n");
-    QCOMPARE(view.LineCount(), std::size_t{3});
-    QCOMPARE(view.ByteCount(), std::size_t{17});
+    QCOMPARE(view.Text().LineCount(), std::size_t{3});
+    QCOMPARE(view.Text().ByteCount(), std::size_t{17});
     QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 17L);
   }
 
   // Many chunks and several growths of the document's room.
   void CodeViewKeepsALargeTextExactly() {
     ScintillaCodeView view(nullptr);
-    view.Clear();
+    view.Text().Clear();
     std::string expected;
     for (int i = 0; i < 200000; ++i) {
       const std::string line =
           std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
-      view.Append(line);
+      view.Text().Append(line);
       expected += line + "\r\n";
     }
-    QCOMPARE(view.ByteCount(), expected.size());
-    QCOMPARE(view.LineCount(), std::size_t{200000});
+    QCOMPARE(view.Text().ByteCount(), expected.size());
+    QCOMPARE(view.Text().LineCount(), std::size_t{200000});
     view.Flush();
     QVERIFY(StoredText(view) == expected);
-    QCOMPARE(view.LineCount(), std::size_t{200000});
+    QCOMPARE(view.Text().LineCount(), std::size_t{200000});
   }
 
   void CodeViewAppendsLeaveNoUndo() {
     ScintillaCodeView view(nullptr);
     QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0L);
-    view.Clear();
-    view.Append("line");
+    view.Text().Clear();
+    view.Text().Append("line");
     view.Flush();
     QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0L);
   }
 
   void CodeViewClearEmptiesGatheredLines() {
     ScintillaCodeView view(nullptr);
-    view.Append("gathered");
-    view.Clear();
+    view.Text().Append("gathered");
+    view.Text().Clear();
     view.Flush();
     QCOMPARE(StoredText(view), "");
-    QCOMPARE(view.LineCount(), std::size_t{0});
+    QCOMPARE(view.Text().LineCount(), std::size_t{0});
   }
 
   // Each entry keeps its bytes and is shown by the rule of the code view:
@@ -142,9 +142,9 @@ class WindowPartsTest : public QObject {
   // selected and the clipboard gives it back as the characters shown.
   void CodeViewSelectAllAndCopyALargeText() {
     ScintillaCodeView view(nullptr);
-    view.Clear();
-    view.ShowLinesAs(ShownAs::kWindows1252);
-    for (int i = 0; i < 300000; ++i) view.Append("line " + std::to_string(i) + " at 60\xB0");
+    view.Text().Clear();
+    view.Text().ShowLinesAs(ShownAs::kWindows1252);
+    for (int i = 0; i < 300000; ++i) view.Text().Append("line " + std::to_string(i) + " at 60\xB0");
     view.Flush();
     view.show();
     QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -225,9 +225,9 @@ class WindowPartsTest : public QObject {
     QFETCH(QString, note);
     QWidget window;
     auto* view = new ScintillaCodeView(&window);
-    view->Clear();
-    view->Append("alpha beta Alpha");
-    view->Append("beta alphabet");
+    view->Text().Clear();
+    view->Text().Append("alpha beta Alpha");
+    view->Text().Append("beta alphabet");
     view->Flush();
     view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
     auto* box = new FindBox(*view, window);

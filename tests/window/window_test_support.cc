@@ -1,9 +1,9 @@
 #include "tests/window/window_test_support.h"
 
+#include "window/code_view/scintilla_code_view.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
 #include "window/panel_status_bar.h"
-#include "window/scintilla_code_view.h"
 
 namespace velkaro::test {
 

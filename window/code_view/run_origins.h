@@ -1,20 +1,20 @@
 // What the window does with where a run's lines come from: it records them
-// in the view's origin table, and shows each file's lines by that file's own
-// rule, UTF-8 where the whole file is valid UTF-8 and Windows-1252
-// otherwise, as includes nest and return.
+// in the text's origin table, and shows each file's lines by that file's own
+// rule, UTF-8 where the bytes the walk shows of it are valid UTF-8 and
+// Windows-1252 otherwise, as includes nest and return.
 #pragma once
 
 #include <vector>
 
 #include "expansion/walk_targets.h"
-#include "window/scintilla_code_view.h"
+#include "window/code_view/code_text.h"
 
 namespace velkaro {
 
-// Lives for one run; the view must outlive it.
+// Lives for one run; the text must outlive it.
 class RunOrigins : public LineOrigins {
  public:
-  explicit RunOrigins(ScintillaCodeView& view) : view_(view) {}
+  explicit RunOrigins(CodeText& text) : text_(text) {}
 
   void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
                   std::string_view content) override;
@@ -22,7 +22,7 @@ class RunOrigins : public LineOrigins {
   void FileEnds() override;
 
  private:
-  ScintillaCodeView& view_;
+  CodeText& text_;
   // The rule of each file being walked, the innermost last.
   std::vector<ShownAs> rules_;
 };

@@ -1,4 +1,4 @@
-#include "window/text_encoding.h"
+#include "window/code_view/text_encoding.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-class QsciScintillaBase;
+#include "window/code_view/editor_calls.h"
 
 namespace velkaro {
 
@@ -22,18 +22,18 @@ enum class SearchOutcome { kFound, kFoundAfterWrapping, kNotFound };
 // Searches after the selection (before it, backwards) up to the end of the
 // text, then from the other end. A match found is selected and scrolled into
 // view; without one the selection stays as it was.
-SearchOutcome FindInEditor(QsciScintillaBase& editor, const QString& text, SearchOptions options);
+SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, SearchOptions options);
 
 // The bytes [start, end) of the editor's text.
 struct TextMatch {
-  long start = 0;
-  long end = 0;
+  Position start = 0;
+  Position end = 0;
 };
 
 // The blocks FindInRange scans at a time: small, so that a character beyond
 // ASCII in a text searched ignoring case leaves little text to the editor's
 // own search.
-constexpr long kSearchBlockBytes = 128;
+constexpr Position kSearchBlockBytes = 128;
 
 // What the editor's own search (SCI_SEARCHINTARGET) finds for the UTF-8
 // `needle` in the text [from, to] with the options' match case and whole word:
@@ -41,8 +41,8 @@ constexpr long kSearchBlockBytes = 128;
 // the last such match when `options.backwards`. FindInEditor's search of each
 // range; the size of the blocks is a parameter so that tests can reach the
 // blocks' boundaries with small texts.
-std::optional<TextMatch> FindInRange(QsciScintillaBase& editor, const QByteArray& needle,
-                                     SearchOptions options, long from, long to,
-                                     long block_bytes = kSearchBlockBytes);
+std::optional<TextMatch> FindInRange(const EditorCalls& editor, const QByteArray& needle,
+                                     SearchOptions options, Position from, Position to,
+                                     Position block_bytes = kSearchBlockBytes);
 
 }  // namespace velkaro

@@ -1,4 +1,4 @@
-#include "window/lazy_mime_data.h"
+#include "window/code_view/lazy_mime_data.h"
 
 #include <utility>
 

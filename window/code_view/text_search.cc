@@ -1,4 +1,4 @@
-#include "window/text_search.h"
+#include "window/code_view/text_search.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -16,7 +16,7 @@ using Sci = QsciScintillaBase;
 // Ignoring case, the editor folds the text one character at a time and
 // compares it with the folded needle: each character of a match folds to at
 // least one byte of an ASCII needle, and is at most four bytes long.
-constexpr long kMatchBytesPerNeedleByte = 4;
+constexpr Position kMatchBytesPerNeedleByte = 4;
 
 bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
@@ -43,32 +43,31 @@ bool FoldAsciiText(std::string_view text, std::string& folded) {
 // The editor's own search, with the options' match case and whole word.
 class EditorSearch {
  public:
-  EditorSearch(Sci& editor, const QByteArray& needle, SearchOptions options)
+  EditorSearch(const EditorCalls& editor, const QByteArray& needle, SearchOptions options)
       : editor_(editor), needle_(needle), whole_word_(options.whole_word) {
-    editor_.SendScintilla(Sci::SCI_SETSEARCHFLAGS,
-                          (options.match_case ? Sci::SCFIND_MATCHCASE : 0) |
-                              (options.whole_word ? Sci::SCFIND_WHOLEWORD : 0));
+    editor_.Call(Sci::SCI_SETSEARCHFLAGS, (options.match_case ? Sci::SCFIND_MATCHCASE : 0) |
+                                              (options.whole_word ? Sci::SCFIND_WHOLEWORD : 0));
   }
 
   // The first match in [from, to], the last when `backwards`.
-  std::optional<TextMatch> Find(long from, long to, bool backwards) const {
+  std::optional<TextMatch> Find(Position from, Position to, bool backwards) const {
     // A target whose start lies after its end is searched backwards.
-    editor_.SendScintilla(Sci::SCI_SETTARGETRANGE,
-                          static_cast<unsigned long>(backwards ? to : from), backwards ? from : to);
-    const long start = editor_.SendScintilla(
-        Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle_.size()), needle_.constData());
+    editor_.Call(Sci::SCI_SETTARGETRANGE, static_cast<std::uintptr_t>(backwards ? to : from),
+                 backwards ? from : to);
+    const Position start = editor_.Call(
+        Sci::SCI_SEARCHINTARGET, static_cast<std::uintptr_t>(needle_.size()), needle_.constData());
     if (start < 0) return std::nullopt;
-    return TextMatch{start, editor_.SendScintilla(Sci::SCI_GETTARGETEND)};
+    return TextMatch{start, editor_.Call(Sci::SCI_GETTARGETEND)};
   }
 
   // The editor's match at `start`, where a match takes the needle's bytes
   // exactly: with match case, or in text all ASCII. This is where the
   // editor applies its whole word rule, which looks at the characters around;
   // asked first on its own, it turns most candidates down at less cost.
-  std::optional<TextMatch> MatchAt(long start) const {
-    const long end = start + needle_.size();
+  std::optional<TextMatch> MatchAt(Position start) const {
+    const Position end = start + needle_.size();
     if (whole_word_ &&
-        editor_.SendScintilla(Sci::SCI_ISRANGEWORD, static_cast<unsigned long>(start), end) == 0) {
+        editor_.Call(Sci::SCI_ISRANGEWORD, static_cast<std::uintptr_t>(start), end) == 0) {
       return std::nullopt;
     }
     std::optional<TextMatch> match = Find(start, end, false);
@@ -77,7 +76,7 @@ class EditorSearch {
   }
 
  private:
-  Sci& editor_;
+  const EditorCalls& editor_;
   const QByteArray& needle_;
   bool whole_word_;
 };
@@ -115,8 +114,9 @@ class ByteScanner {
 
 }  // namespace
 
-std::optional<TextMatch> FindInRange(Sci& editor, const QByteArray& needle, SearchOptions options,
-                                     long from, long to, long block_bytes) {
+std::optional<TextMatch> FindInRange(const EditorCalls& editor, const QByteArray& needle,
+                                     SearchOptions options, Position from, Position to,
+                                     Position block_bytes) {
   const bool backwards = options.backwards;
   const EditorSearch search(editor, needle, options);
   const std::string_view needle_bytes(needle.constData(), static_cast<std::size_t>(needle.size()));
@@ -127,31 +127,30 @@ std::optional<TextMatch> FindInRange(Sci& editor, const QByteArray& needle, Sear
   if (needle.isEmpty() || (!options.match_case && !IsAscii(needle_bytes))) {
     return search.Find(from, to, backwards);
   }
-  const long needle_size = needle.size();
+  const Position needle_size = needle.size();
   // Contiguous without moving the editor's gap when it lies outside the range,
   // as it does after appends.
-  const auto* text = reinterpret_cast<const char*>(
-      editor.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+  const char* text = editor.RangePointer(from, to - from);
   ByteScanner scanner(needle_bytes, !options.match_case);
   std::vector<std::size_t> starts;
-  const long blocks = (to - from + block_bytes - 1) / block_bytes;
-  for (long i = 0; i < blocks; ++i) {
-    const long start = from + (backwards ? blocks - 1 - i : i) * block_bytes;
-    const long end = std::min(start + block_bytes, to);
+  const Position blocks = (to - from + block_bytes - 1) / block_bytes;
+  for (Position i = 0; i < blocks; ++i) {
+    const Position start = from + (backwards ? blocks - 1 - i : i) * block_bytes;
+    const Position end = std::min(start + block_bytes, to);
     // A match starting in the block reaches up to the needle's size less one
     // byte past it.
-    const long scanned_end = std::min(end + needle_size - 1, to);
+    const Position scanned_end = std::min(end + needle_size - 1, to);
     if (scanner.Scan({text + (start - from), static_cast<std::size_t>(scanned_end - start)},
                      static_cast<std::size_t>(end - start), starts)) {
       if (backwards) std::reverse(starts.begin(), starts.end());
       for (const std::size_t offset : starts) {
-        if (auto match = search.MatchAt(start + static_cast<long>(offset))) return match;
+        if (auto match = search.MatchAt(start + static_cast<Position>(offset))) return match;
       }
       continue;
     }
     // Text beyond ASCII, ignoring case: the editor's own search, over a
     // window that holds any match starting in the block.
-    const long window_end = std::min(end + needle_size * kMatchBytesPerNeedleByte, to);
+    const Position window_end = std::min(end + needle_size * kMatchBytesPerNeedleByte, to);
     const std::optional<TextMatch> match = search.Find(start, window_end, backwards);
     // Forward, a match starting after the block is found again from the next
     // one. Backward, the blocks after this one hold no match, so one found
@@ -163,13 +162,13 @@ std::optional<TextMatch> FindInRange(Sci& editor, const QByteArray& needle, Sear
   return std::nullopt;
 }
 
-SearchOutcome FindInEditor(Sci& editor, const QString& text, SearchOptions options) {
+SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, SearchOptions options) {
   const QByteArray needle = text.toUtf8();
   if (needle.isEmpty()) return SearchOutcome::kNotFound;
-  const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
-  const long start = editor.SendScintilla(Sci::SCI_GETSELECTIONSTART);
-  const long end = editor.SendScintilla(Sci::SCI_GETSELECTIONEND);
-  const auto find = [&](long from, long to) {
+  const Position length = editor.Length();
+  const Position start = editor.SelectionStart();
+  const Position end = editor.SelectionEnd();
+  const auto find = [&](Position from, Position to) {
     return FindInRange(editor, needle, options, from, to);
   };
   SearchOutcome outcome = SearchOutcome::kFound;
@@ -179,7 +178,7 @@ SearchOutcome FindInEditor(Sci& editor, const QString& text, SearchOptions optio
     match = options.backwards ? find(start, length) : find(0, end);
   }
   if (!match) return SearchOutcome::kNotFound;
-  editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(match->start), match->end);
+  editor.Call(Sci::SCI_SETSEL, static_cast<std::uintptr_t>(match->start), match->end);
   return outcome;
 }
 

@@ -1,4 +1,4 @@
-#include "window/line_origin_table.h"
+#include "window/code_view/line_origin_table.h"
 
 #include <algorithm>
 

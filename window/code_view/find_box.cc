@@ -1,4 +1,4 @@
-#include "window/find_box.h"
+#include "window/code_view/find_box.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -9,8 +9,8 @@
 #include <QShortcut>
 #include <algorithm>
 
-#include "window/scintilla_code_view.h"
-#include "window/text_search.h"
+#include "window/code_view/scintilla_code_view.h"
+#include "window/code_view/text_search.h"
 
 namespace velkaro {
 namespace {
@@ -94,7 +94,7 @@ void FindBox::Find(bool backwards) {
   const SearchOptions options{.match_case = match_case_->isChecked(),
                               .whole_word = whole_word_->isChecked(),
                               .backwards = backwards};
-  switch (FindInEditor(view_, text_->text(), options)) {
+  switch (FindInEditor(view_.Calls(), text_->text(), options)) {
     case SearchOutcome::kFound:
       note_->clear();
       break;

@@ -1,4 +1,4 @@
-#include "window/huge_page_allocation.h"
+#include "window/memory/huge_page_allocation.h"
 
 // Any C library header tells whether the library is glibc.
 #include <cstdlib>

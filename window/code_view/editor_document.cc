@@ -1,0 +1,81 @@
+#include "window/code_view/editor_document.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace velkaro {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The first room reserved by a run; each growth at least doubles it.
+constexpr std::size_t kFirstReserve = 1 << 20;
+// What a change notifies while nobody appends: the hand edits, before they
+// are made. (Notices after an edit would also have QScintilla count the
+// characters up to it, for accessibility, at every key typed.)
+constexpr int kEditEvents = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE;
+
+// A large document keeps its line starts as wide as a pointer; only a 64-bit
+// build can use that.
+constexpr bool kLargeText = sizeof(void*) >= 8;
+
+}  // namespace
+
+EditorDocument::EditorDocument(const EditorCalls& editor) : editor_(editor) {}
+
+std::size_t EditorDocument::MaxBytes() {
+  return kLargeText ? static_cast<std::size_t>(PTRDIFF_MAX) : static_cast<std::size_t>(INT_MAX);
+}
+
+void EditorDocument::Renew() {
+  // Without style bytes the document holds the text alone.
+  int options = Sci::SC_DOCUMENTOPTION_STYLES_NONE;
+  if (kLargeText) options |= Sci::SC_DOCUMENTOPTION_TEXT_LARGE;
+  void* const document = editor_.PointerCall(Sci::SCI_CREATEDOCUMENT, 0, options);
+  editor_.Call(Sci::SCI_SETDOCPOINTER, 0, document);
+  // The editor holds its own reference now.
+  editor_.Call(Sci::SCI_RELEASEDOCUMENT, 0, document);
+  editor_.Call(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+  editor_.Call(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
+  editor_.Call(Sci::SCI_SETLEXER, Sci::SCLEX_NULL);
+  editor_.Call(Sci::SCI_SETMODEVENTMASK, kEditEvents);
+  // The horizontal range follows the widest line shown, from nothing.
+  editor_.Call(Sci::SCI_SETSCROLLWIDTH, 1);
+  reserved_ = 0;
+}
+
+void EditorDocument::Append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  const auto length = static_cast<std::size_t>(editor_.Length());
+  if (bytes.size() > MaxBytes() - length) {
+    throw std::length_error("The text has grown past the " + std::to_string(MaxBytes()) +
+                            " bytes the code view can hold here");
+  }
+  const std::size_t needed = length + bytes.size();
+  editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+  if (needed > reserved_) {
+    // Growing the document by itself copies it far more often.
+    reserved_ = std::clamp(std::max(2 * reserved_, kFirstReserve), needed, MaxBytes());
+    editor_.Call(Sci::SCI_ALLOCATE, reserved_);
+  }
+  // Nothing listens to the run's own appends; notifying them is most of an
+  // append's cost.
+  editor_.Call(Sci::SCI_SETMODEVENTMASK, 0);
+  editor_.Call(Sci::SCI_SETUNDOCOLLECTION, 0);
+  editor_.Call(Sci::SCI_APPENDTEXT, bytes.size(), bytes.data());
+  editor_.Call(Sci::SCI_SETUNDOCOLLECTION, 1);
+  editor_.Call(Sci::SCI_SETMODEVENTMASK, kEditEvents);
+  // The editor turns its own memory errors into a status.
+  if (editor_.Call(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_BADALLOC) {
+    editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    reserved_ = static_cast<std::size_t>(editor_.Length());
+    throw std::runtime_error("Not enough memory to hold the code view's text");
+  }
+}
+
+}  // namespace velkaro
