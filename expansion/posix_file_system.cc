@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
@@ -115,13 +116,9 @@ FileContent PosixFileSystem::ReadFile(std::string_view path) {
 
 std::string PosixFileSystem::FullPath(std::string_view path) {
   if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return std::string(path);
-  std::string full;
-  std::vector<char> buffer(4096);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return std::string(path);
-    buffer.resize(buffer.size() * 2);
-  }
-  full.assign(buffer.data());
+  std::error_code error;
+  std::string full = std::filesystem::current_path(error).native();
+  if (error) return std::string(path);
   if (full.back() != '/') full.push_back('/');
   return full.append(path);
 }

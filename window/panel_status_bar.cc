@@ -28,10 +28,8 @@ void PanelStatusBar::SetPanelText(std::size_t panel, std::string_view text) {
   std::string& current = panels_.at(panel).text;
   if (current == text) return;
   current.assign(text);
-  if (!update_pending_) {
-    update_pending_ = true;
-    update();
-  }
+  // Qt folds the requests before the next paint into one.
+  update();
 }
 
 QString PanelStatusBar::PanelText(std::size_t panel) const {
@@ -49,7 +47,6 @@ QRect PanelStatusBar::PanelRect(std::size_t panel) const {
 }
 
 void PanelStatusBar::paintEvent(QPaintEvent*) {
-  update_pending_ = false;
   QPainter painter(this);
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     const QRect rect = PanelRect(i);

@@ -17,7 +17,7 @@ class PanelStatusBar : public QWidget {
   PanelStatusBar(const std::vector<int>& widths, QWidget* parent);
 
   // Setting a text lays nothing out and asks for a repaint only when the
-  // text changed: the status bar is rewritten after every line of a run.
+  // text changed: a run rewrites the panels before every frame.
   void SetPanelText(std::size_t panel, std::string_view text);
   QString PanelText(std::size_t panel) const;
   // The panel's place in the bar.
@@ -35,8 +35,6 @@ class PanelStatusBar : public QWidget {
 
   std::vector<Panel> panels_;
   QSizeGrip* grip_;
-  // A repaint has been asked for and not yet done.
-  bool update_pending_ = false;
 };
 
 }  // namespace velkaro
