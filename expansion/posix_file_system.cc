@@ -95,20 +95,21 @@ FileContent PosixFileSystem::ReadFile(std::string_view path) {
 
   FileContent content;
   content.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  const auto expected = static_cast<std::size_t>(st.st_size);
-  // Some files claim sizes no memory could hold: that is this file's error.
-  content.bytes.reset(new (std::nothrow) char[expected == 0 ? 1 : expected]);
-  if (!content.bytes) throw CannotRead(FullPath(path), "Not enough memory to read the file");
-  while (content.size < expected) {
-    const ssize_t got =
-        ::read(file.get(), content.bytes.get() + content.size, expected - content.size);
-    if (got < 0) {
-      error = errno;
-      if (error == EINTR) continue;
-      throw CannotRead(FullPath(path), std::strerror(error));
+  const ReadSome read_some = [&](char* into, std::size_t count) {
+    for (;;) {
+      const ssize_t got = ::read(file.get(), into, count);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) {
+        const int read_error = errno;
+        throw CannotRead(FullPath(path), std::strerror(read_error));
+      }
     }
-    if (got == 0) break;  // The file shrank since fstat.
-    content.size += static_cast<std::size_t>(got);
+  };
+  try {
+    ReadToEnd(static_cast<std::size_t>(st.st_size), read_some, content);
+  } catch (const std::bad_alloc&) {
+    // Some files claim sizes no memory could hold: that is this file's error.
+    throw CannotRead(FullPath(path), "Not enough memory to read the file");
   }
   return content;
 }

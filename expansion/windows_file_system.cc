@@ -94,20 +94,21 @@ FileContent WindowsFileSystem::ReadFile(std::string_view path) {
   content.id = {info.dwVolumeSerialNumber, Join(info.nFileIndexHigh, info.nFileIndexLow)};
   const std::uint64_t claimed = Join(info.nFileSizeHigh, info.nFileSizeLow);
   if (claimed > SIZE_MAX) throw CannotRead(FullPath(path), "Not enough memory to read the file");
-  const auto expected = static_cast<std::size_t>(claimed);
-  content.bytes.reset(new (std::nothrow) char[expected == 0 ? 1 : expected]);
-  if (!content.bytes) throw CannotRead(FullPath(path), "Not enough memory to read the file");
-  while (content.size < expected) {
+  const ReadSome read_some = [&](char* into, std::size_t count) {
+    // One call reads at most what a DWORD counts.
     constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-    const std::size_t wanted = std::min(expected - content.size, kMaxChunk);
     DWORD got = 0;
-    if (!::ReadFile(file.get(), content.bytes.get() + content.size, static_cast<DWORD>(wanted),
-                    &got, nullptr)) {
+    if (!::ReadFile(file.get(), into, static_cast<DWORD>(std::min(count, kMaxChunk)), &got,
+                    nullptr)) {
       const DWORD error = ::GetLastError();
       throw CannotRead(FullPath(path), SystemMessage(error));
     }
-    if (got == 0) break;  // The file shrank since its size was taken.
-    content.size += got;
+    return static_cast<std::size_t>(got);
+  };
+  try {
+    ReadToEnd(static_cast<std::size_t>(claimed), read_some, content);
+  } catch (const std::bad_alloc&) {
+    throw CannotRead(FullPath(path), "Not enough memory to read the file");
   }
   return content;
 }

@@ -33,6 +33,12 @@ out=$("$flatten" ./noslash 2>"$dir/err"); status=$?
 check "roots are made absolute" "a" "$out"
 check "no message for an absolute root" "" "$(cat "$dir/err")"
 
+# A file of /proc claims to hold nothing.
+out=$("$flatten" --stats /proc/self/limits 2>"$dir/err"); status=$?
+check "a file that claims no size, read to its end" "$(cat /proc/self/limits)" "$out"
+check "its stats count its lines" "Line Count: $(wc -l </proc/self/limits)" "$(head -n 1 "$dir/err")"
+check "exit status over a /proc file" 0 "$status"
+
 "$flatten" >/dev/null 2>"$dir/err"; status=$?
 check "no root is a usage error" 2 "$status"
 grep -q '^Usage: velkaro-flatten' "$dir/err" || fail "usage text missing"
