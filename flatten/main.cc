@@ -60,12 +60,13 @@ int Flatten(const Options& options) {
     ExpandFileList({code, files, status, messages, options.tree ? &tree : nullptr}, *fs);
   } catch (const OutputClosed&) {
     return 0;
+  } catch (const OutputError&) {
+    throw;  // main reports it; nothing more is written.
   } catch (const std::exception& error) {
     std::fprintf(stderr, "velkaro-flatten: %s\n", error.what());
     exit_status = 1;
   }
   try {
-    if (options.tree && exit_status != 0) tree.RunEnded();
     if (options.list) {
       for (std::size_t i = 0; i < files.Count(); ++i) out.WriteLine(files.At(i));
     }
