@@ -12,18 +12,11 @@
 #include <new>
 #include <vector>
 
+#include "expansion/ascii.h"
 #include "expansion/posix_descriptor.h"
 
 namespace velkaro {
 namespace {
-
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 // Errors after which a name that differs in letter case may still exist.
 bool MayDifferInCase(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -155,7 +148,7 @@ std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
       real.append(name);
       continue;
     }
-    const auto match = listing.folded.find(FoldCase(name));
+    const auto match = listing.folded.find(AsciiLower(name));
     if (match == listing.folded.end()) return std::nullopt;
     real.append(match->second);
   }
@@ -172,7 +165,7 @@ const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& f
   std::sort(names.begin(), names.end());
   Listing listing;
   for (std::string& name : names) {
-    listing.folded.try_emplace(FoldCase(name), name);
+    listing.folded.try_emplace(AsciiLower(name), name);
     listing.exact.insert(std::move(name));
   }
   return listings_.emplace(folder, std::move(listing)).first->second;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "expansion/ascii.h"
 #include "expansion/windows_text.h"
 
 namespace velkaro {
@@ -117,9 +118,7 @@ std::string WindowsFileSystem::FullPath(std::string_view path) {
   // Rooted (\x, \\server\share) and drive-qualified (C:\x, C:x) texts are
   // kept as written; anything else is relative to the current directory.
   const bool rooted = !path.empty() && IsSeparator(static_cast<unsigned char>(path.front()));
-  const bool drive = path.size() >= 2 && path[1] == ':' &&
-                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-  if (rooted || drive) return ShownPath(path);
+  if (rooted || StartsWithDriveLetter(path)) return ShownPath(path);
   std::wstring current(MAX_PATH, L'\0');
   for (;;) {
     const DWORD needed = ::GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data());
