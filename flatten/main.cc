@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expansion/entry_list.h"
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
 #include "flatten/flatten_targets.h"
@@ -52,7 +53,7 @@ int Flatten(const Options& options) {
   EntryList files;
   IncludeTree tree(files, *fs, out);
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
-  StatusCounts status(code, files);
+  LastProgressCounts status(code, files);
   StderrMessages messages;
 
   int exit_status = 0;
