@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,18 @@ class FileError : public std::runtime_error {
 FileError CannotOpen(std::string_view full_path, std::string_view reason);
 // The error for a file that opened but could not be read.
 FileError CannotRead(std::string_view full_path, std::string_view reason);
+
+// Fills at most `count` bytes at `into` from an open file and gives how many
+// it filled: 0 only at the end of the file. Throws for a read error.
+using ReadSome = std::function<std::size_t(char* into, std::size_t count)>;
+
+// Reads an open file to its end into content.bytes and content.size. The
+// size the system claims for it is a first guess only: files of /proc,
+// sysfs and FUSE claim 0 or a page whatever they hold, and a file may grow or
+// shrink while it is read. Where the claim is right, the bytes are one
+// allocation of that size; the buffer grows only when more comes. Throws
+// std::bad_alloc when memory runs out.
+void ReadToEnd(std::size_t claimed_size, const ReadSome& read, FileContent& content);
 
 class FileSystem {
  public:

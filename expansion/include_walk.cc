@@ -1,5 +1,6 @@
 #include "expansion/include_walk.h"
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -63,13 +64,18 @@ class Walk {
  private:
   void Enter(std::string_view path, std::string_view folder, std::size_t entry) {
     auto found = LocateFile(path, folder, targets_.messages, fs_);
+    std::string full_path;
+    if (origins_) {
+      if (found) full_path = fs_.FullPath(*found);
+      origins_->FileLookedUp(entry, stack_.size(),
+                             found ? std::optional<std::string_view>(full_path) : std::nullopt);
+    }
     if (!found) throw CannotOpen(fs_.FullPath(path), "No such file or directory");
     FileContent content = fs_.ReadFile(*found);
     if (!chain_ids_.insert(content.id).second) ThrowCycle(*found, content.id);
     const LineCutter lines(content.View());
     if (origins_) {
-      origins_->FileBegins(entry, stack_.size(), fs_.FullPath(*found),
-                           ShownContent(content.View()));
+      origins_->FileBegins(entry, stack_.size(), full_path, ShownContent(content.View()));
     }
     stack_.push_back(Frame{std::move(content), lines, std::move(*found)});
   }

@@ -13,18 +13,11 @@
 #include <new>
 #include <vector>
 
+#include "expansion/ascii.h"
 #include "expansion/posix_descriptor.h"
 
 namespace velkaro {
 namespace {
-
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 // Errors after which a name that differs in letter case may still exist.
 bool MayDifferInCase(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -96,20 +89,21 @@ FileContent PosixFileSystem::ReadFile(std::string_view path) {
 
   FileContent content;
   content.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  const auto expected = static_cast<std::size_t>(st.st_size);
-  // Some files claim sizes no memory could hold: that is this file's error.
-  content.bytes.reset(new (std::nothrow) char[expected == 0 ? 1 : expected]);
-  if (!content.bytes) throw CannotRead(FullPath(path), "Not enough memory to read the file");
-  while (content.size < expected) {
-    const ssize_t got =
-        ::read(file.get(), content.bytes.get() + content.size, expected - content.size);
-    if (got < 0) {
-      error = errno;
-      if (error == EINTR) continue;
-      throw CannotRead(FullPath(path), std::strerror(error));
+  const ReadSome read_some = [&](char* into, std::size_t count) {
+    for (;;) {
+      const ssize_t got = ::read(file.get(), into, count);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) {
+        const int read_error = errno;
+        throw CannotRead(FullPath(path), std::strerror(read_error));
+      }
     }
-    if (got == 0) break;  // The file shrank since fstat.
-    content.size += static_cast<std::size_t>(got);
+  };
+  try {
+    ReadToEnd(static_cast<std::size_t>(st.st_size), read_some, content);
+  } catch (const std::bad_alloc&) {
+    // Some files claim sizes no memory could hold: that is this file's error.
+    throw CannotRead(FullPath(path), "Not enough memory to read the file");
   }
   return content;
 }
@@ -151,7 +145,7 @@ std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
       real.append(name);
       continue;
     }
-    const auto match = listing.folded.find(FoldCase(name));
+    const auto match = listing.folded.find(AsciiLower(name));
     if (match == listing.folded.end()) return std::nullopt;
     real.append(match->second);
   }
@@ -168,7 +162,7 @@ const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& f
   std::sort(names.begin(), names.end());
   Listing listing;
   for (std::string& name : names) {
-    listing.folded.try_emplace(FoldCase(name), name);
+    listing.folded.try_emplace(AsciiLower(name), name);
     listing.exact.insert(std::move(name));
   }
   return listings_.emplace(folder, std::move(listing)).first->second;

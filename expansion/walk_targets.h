@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,13 @@ class MessageSink {
 class LineOrigins {
  public:
   virtual ~LineOrigins() = default;
+  // The walk looked for the file named by file list entry `entry`, `depth`
+  // includes deep (0 for a root entry): `full_path` is where it was found, as
+  // error texts name it, or nothing, and then the run ends. Told before the
+  // file is read, so that a file found but not read (refused, or closing an
+  // include cycle) is known as found.
+  virtual void FileLookedUp(std::size_t /*entry*/, std::size_t /*depth*/,
+                            std::optional<std::string_view> /*full_path*/) {}
   // The file named by file list entry `entry` was found and read, `depth`
   // includes deep (0 for a root entry). Its lines come next, from its line 1.
   // `full_path` is the found path as error texts name it; `content` is the

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "expansion/ascii.h"
 #include "expansion/windows_text.h"
 
 namespace velkaro {
@@ -94,20 +95,21 @@ FileContent WindowsFileSystem::ReadFile(std::string_view path) {
   content.id = {info.dwVolumeSerialNumber, Join(info.nFileIndexHigh, info.nFileIndexLow)};
   const std::uint64_t claimed = Join(info.nFileSizeHigh, info.nFileSizeLow);
   if (claimed > SIZE_MAX) throw CannotRead(FullPath(path), "Not enough memory to read the file");
-  const auto expected = static_cast<std::size_t>(claimed);
-  content.bytes.reset(new (std::nothrow) char[expected == 0 ? 1 : expected]);
-  if (!content.bytes) throw CannotRead(FullPath(path), "Not enough memory to read the file");
-  while (content.size < expected) {
+  const ReadSome read_some = [&](char* into, std::size_t count) {
+    // One call reads at most what a DWORD counts.
     constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-    const std::size_t wanted = std::min(expected - content.size, kMaxChunk);
     DWORD got = 0;
-    if (!::ReadFile(file.get(), content.bytes.get() + content.size, static_cast<DWORD>(wanted),
-                    &got, nullptr)) {
+    if (!::ReadFile(file.get(), into, static_cast<DWORD>(std::min(count, kMaxChunk)), &got,
+                    nullptr)) {
       const DWORD error = ::GetLastError();
       throw CannotRead(FullPath(path), SystemMessage(error));
     }
-    if (got == 0) break;  // The file shrank since its size was taken.
-    content.size += got;
+    return static_cast<std::size_t>(got);
+  };
+  try {
+    ReadToEnd(static_cast<std::size_t>(claimed), read_some, content);
+  } catch (const std::bad_alloc&) {
+    throw CannotRead(FullPath(path), "Not enough memory to read the file");
   }
   return content;
 }
@@ -116,9 +118,7 @@ std::string WindowsFileSystem::FullPath(std::string_view path) {
   // Rooted (\x, \\server\share) and drive-qualified (C:\x, C:x) texts are
   // kept as written; anything else is relative to the current directory.
   const bool rooted = !path.empty() && IsSeparator(static_cast<unsigned char>(path.front()));
-  const bool drive = path.size() >= 2 && path[1] == ':' &&
-                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-  if (rooted || drive) return ShownPath(path);
+  if (rooted || StartsWithDriveLetter(path)) return ShownPath(path);
   std::wstring current(MAX_PATH, L'\0');
   for (;;) {
     const DWORD needed = ::GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data());

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "expansion/walk_targets.h"
 #include "flatten/output_stream.h"
@@ -31,21 +29,11 @@ class StreamCodeView : public CodeView {
   std::size_t bytes_ = 0;
 };
 
-class EntryList : public FileList {
- public:
-  void Append(std::string_view entry) override { entries_.emplace_back(entry); }
-  std::size_t Count() const override { return entries_.size(); }
-  std::string At(std::size_t index) const override { return entries_.at(index); }
-
- private:
-  std::vector<std::string> entries_;
-};
-
 // Keeps the counts of the last progress call, which is what a status bar
 // would show at the end of the run.
-class StatusCounts : public ProgressHook {
+class LastProgressCounts : public ProgressHook {
  public:
-  StatusCounts(const CodeView& code, const FileList& files) : code_(code), files_(files) {}
+  LastProgressCounts(const CodeView& code, const FileList& files) : code_(code), files_(files) {}
   void Progress() override {
     lines = code_.LineCount();
     bytes = code_.ByteCount();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expansion/entry_list.h"
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
 #include "flatten/flatten_targets.h"
@@ -52,7 +53,7 @@ int Flatten(const Options& options) {
   EntryList files;
   IncludeTree tree(files, *fs, out);
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
-  StatusCounts status(code, files);
+  LastProgressCounts status(code, files);
   StderrMessages messages;
 
   int exit_status = 0;
@@ -60,12 +61,13 @@ int Flatten(const Options& options) {
     ExpandFileList({code, files, status, messages, options.tree ? &tree : nullptr}, *fs);
   } catch (const OutputClosed&) {
     return 0;
+  } catch (const OutputError&) {
+    throw;  // main reports it; nothing more is written.
   } catch (const std::exception& error) {
     std::fprintf(stderr, "velkaro-flatten: %s\n", error.what());
     exit_status = 1;
   }
   try {
-    if (options.tree && exit_status != 0) tree.RunEnded();
     if (options.list) {
       for (std::size_t i = 0; i < files.Count(); ++i) out.WriteLine(files.At(i));
     }

@@ -56,7 +56,7 @@ void OutputStream::WriteAll(std::string_view bytes) {
           error == ERROR_PIPE_NOT_CONNECTED) {
         throw OutputClosed();
       }
-      throw std::runtime_error("Cannot write output: " + SystemMessage(error));
+      throw OutputError("Cannot write output: " + SystemMessage(error));
     }
     bytes.remove_prefix(written);
   }
@@ -75,7 +75,7 @@ void OutputStream::WriteAll(std::string_view bytes) {
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EPIPE) throw OutputClosed();
-      throw std::runtime_error(std::string("Cannot write output: ") + std::strerror(errno));
+      throw OutputError(std::string("Cannot write output: ") + std::strerror(errno));
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }

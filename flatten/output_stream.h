@@ -13,6 +13,13 @@ class OutputClosed : public std::runtime_error {
   OutputClosed() : std::runtime_error("output closed") {}
 };
 
+// Any other failure to write: a full disk, say. It ends the program, as
+// nothing more can be written.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Readies the process's standard output and error for the flattener's
 // writes: a closed pipe must end a write with an error, not the process, and
 // lines must leave as they are.
@@ -38,7 +45,7 @@ class OutputStream {
   }
 
   // Hands everything buffered to the descriptor. Throws OutputClosed when the
-  // reader has gone, std::runtime_error on any other failure.
+  // reader has gone, OutputError on any other failure.
   void Flush();
 
  private:

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expansion/entry_list.h"
 #include "expansion/include_line.h"
 #include "expansion/include_walk.h"
 #include "expansion/path_lookup.h"

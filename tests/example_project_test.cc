@@ -23,7 +23,7 @@ TEST(ExampleProjectTest, GivesTheSameCountsAndListEverywhere) {
 
   ASSERT_FALSE(recorder.progress.empty());
   EXPECT_EQ(recorder.progress.back(), (test::Counts{24, 426, 7}));
-  EXPECT_EQ(recorder.files.entries,
+  EXPECT_EQ(recorder.files.entries(),
             (std::vector<std::string>{root, "code\\_setup.dm", "code\\Mobs\\Human.dm",
                                       "human_procs.dm", "code\\world\\world.dm",
                                       "../mobs/human_procs.dm", "maps\\station.dmm"}));

@@ -33,6 +33,12 @@ out=$("$flatten" ./noslash 2>"$dir/err"); status=$?
 check "roots are made absolute" "a" "$out"
 check "no message for an absolute root" "" "$(cat "$dir/err")"
 
+# A file of /proc claims to hold nothing.
+out=$("$flatten" --stats /proc/self/limits 2>"$dir/err"); status=$?
+check "a file that claims no size, read to its end" "$(cat /proc/self/limits)" "$out"
+check "its stats count its lines" "Line Count: $(wc -l </proc/self/limits)" "$(head -n 1 "$dir/err")"
+check "exit status over a /proc file" 0 "$status"
+
 "$flatten" >/dev/null 2>"$dir/err"; status=$?
 check "no root is a usage error" 2 "$status"
 grep -q '^Usage: velkaro-flatten' "$dir/err" || fail "usage text missing"
@@ -87,6 +93,28 @@ tree_case "two roots at level 0" 0 "$main_tree"$'\n'"$main_tree" main.dme "$t/ma
 tree_case "ends on a missing include" 1 "$broken_start"$'\n  gone.dm\t(not found)' broken.dme
 check "--tree: the error on stderr" "velkaro-flatten: Cannot open file \"$t/gone.dm\". No such file or directory" "$(tail -n 1 "$dir/err")"
 tree_case "ends on a missing root" 1 "$main_tree"$'\n'"$t/Nothere.dme"$'\t(not found)' main.dme Nothere.dme
+# A file found shows its path even where the run ends on it: here the one
+# that closes an include cycle.
+mkdir -p "$t/cycle"
+printf '#include "b.dm"\n' >"$t/cycle/a.dm"
+printf '#include "A.DM"\n' >"$t/cycle/b.dm"
+tree_case "ends on a cycle" 1 "$t/cycle/a.dm	$t/cycle/a.dm
+  b.dm	$t/cycle/b.dm
+    A.DM	$t/cycle/a.dm" cycle/a.dm
+check "--tree: the cycle on stderr, once" "velkaro-flatten: Include cycle: \"$t/cycle/a.dm\" -> \"$t/cycle/b.dm\" -> \"$t/cycle/A.DM\"" "$(cat "$dir/err")"
+"$flatten" --tree cycle/a.dm >/dev/full 2>"$dir/err"; status=$?
+check "--tree to a full disk: the cycle, then the write error" "velkaro-flatten: Include cycle: \"$t/cycle/a.dm\" -> \"$t/cycle/b.dm\" -> \"$t/cycle/A.DM\"
+velkaro-flatten: Cannot write output: No space left on device" "$(cat "$dir/err")"
+check "--tree to a full disk: exit status" 1 "$status"
+# A tree larger than the flattener buffers: the write fails mid-run, which
+# ends it with that error alone.
+long=$(printf 'n%.0s' $(seq 1 200))
+: >"$t/$long.dm"
+for i in $(seq 1 4000); do printf '#include "%s.dm"\n' "$long"; done >"$t/wide.dme"
+"$flatten" --tree wide.dme >/dev/full 2>"$dir/err"; status=$?
+check "--tree to a full disk mid-run: the write error once" \
+  "velkaro-flatten: Cannot write output: No space left on device" "$(cat "$dir/err")"
+check "--tree to a full disk mid-run: exit status" 1 "$status"
 "$flatten" --tree --list main.dme >/dev/null 2>&1; status=$?
 check "--tree with --list is a usage error" 2 "$status"
 cd "$dir"

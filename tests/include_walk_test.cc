@@ -289,7 +289,7 @@ TEST_P(IncludeWalkTest, LeavesWhatTheRowExpects) {
   EXPECT_EQ(end, c.end) << error;
   EXPECT_EQ(error, c.error);
   EXPECT_EQ(recorder.code.lines, c.code);
-  EXPECT_EQ(recorder.files.entries, c.list);
+  EXPECT_EQ(recorder.files.entries(), c.list);
   EXPECT_EQ(recorder.progress.size(), c.progress_calls);
   if (!c.progress.empty()) {
     EXPECT_EQ(recorder.progress, c.progress);

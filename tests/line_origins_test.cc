@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ using Events = std::vector<std::string>;
 class LoggedOrigins : public LineOrigins {
  public:
   explicit LoggedOrigins(const CodeView& code) : code_(code) {}
+  void FileLookedUp(std::size_t entry, std::size_t depth,
+                    std::optional<std::string_view> full_path) override {
+    Log("looked up entry " + std::to_string(entry) + " depth " + std::to_string(depth) + " " +
+        (full_path ? std::string(*full_path) : "not found"));
+  }
   void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
                   std::string_view content) override {
     Log("begins entry " + std::to_string(entry) + " depth " + std::to_string(depth) + " " +
@@ -53,12 +59,15 @@ TEST(LineOriginsTest, EveryStretchOfLinesIsToldWhereItComesFrom) {
 
   EXPECT_EQ(origins.events,
             (Events{
+                "@0 looked up entry 0 depth 0 " + tree.Path("p/main.dme"),
                 "@0 begins entry 0 depth 0 " + tree.Path("p/main.dme") + " (49 bytes)",
+                "@1 looked up entry 2 depth 1 " + tree.Path("p/code\\a.dm"),
                 "@1 begins entry 2 depth 1 " + tree.Path("p/code\\a.dm") + " (8 bytes)",
                 "@3 ends",
                 "@3 from line 3",
                 "@3 from line 4",
                 "@4 ends",
+                "@4 looked up entry 1 depth 0 " + tree.Path("p/last.dme"),
                 "@4 begins entry 1 depth 0 " + tree.Path("p/last.dme") + " (2 bytes)",
                 "@5 ends",
             }));
@@ -67,19 +76,32 @@ TEST(LineOriginsTest, EveryStretchOfLinesIsToldWhereItComesFrom) {
   EXPECT_EQ(recorder.progress.size(), 6u);
 }
 
+// A file found is told as found before it is read, so a file that then
+// ends the run (here by closing a cycle) is known as found; a file not found
+// is told as such.
 TEST(LineOriginsTest, ARunEndedByAnErrorTellsNoEndOfTheFilesItLeft) {
   const test::TempTree tree;
-  tree.Write("main.dme", "m1\n#include \"gone.dm\"\n");
+  tree.Write("main.dme", "m1\n#include \"Main.dme\"\n");
+  tree.Write("other.dme", "o1\n#include \"gone.dm\"\n");
   test::Recorder recorder;
   LoggedOrigins origins(recorder.code);
-  recorder.files.Append(tree.Path("main.dme"));
   WalkTargets targets = recorder.Targets();
   targets.origins = &origins;
   const auto fs = NativeFileSystem();
 
-  EXPECT_THROW(ExpandFileList(targets, *fs), FileError);
+  recorder.files.Append(tree.Path("main.dme"));
+  EXPECT_THROW(ExpandFileList(targets, *fs), IncludeCycleError);
+  recorder.files.Append(tree.Path("other.dme"));
+  EXPECT_THROW(ExpandCodeFile(tree.Path("other.dme"), tree.Folder(), 2, targets, *fs), FileError);
   EXPECT_EQ(origins.events,
-            (Events{"@0 begins entry 0 depth 0 " + tree.Path("main.dme") + " (22 bytes)"}));
+            (Events{
+                "@0 looked up entry 0 depth 0 " + tree.Path("main.dme"),
+                "@0 begins entry 0 depth 0 " + tree.Path("main.dme") + " (23 bytes)",
+                "@1 looked up entry 1 depth 1 " + tree.Path("Main.dme"),
+                "@1 looked up entry 2 depth 0 " + tree.Path("other.dme"),
+                "@1 begins entry 2 depth 0 " + tree.Path("other.dme") + " (22 bytes)",
+                "@2 looked up entry 3 depth 1 not found",
+            }));
 }
 
 }  // namespace

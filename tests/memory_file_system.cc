@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "expansion/ascii.h"
+
 namespace velkaro::test {
 namespace {
 
@@ -11,8 +13,7 @@ bool IsSlash(char c) { return c == '/' || c == '\\'; }
 
 bool IsAbsolute(std::string_view path) {
   if (!path.empty() && IsSlash(path.front())) return true;
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return StartsWithDriveLetter(path);
 }
 
 }  // namespace

@@ -87,6 +87,22 @@ TEST_F(PosixFileSystemTest, ReadsEveryByteAndIdentifiesTheFile) {
   EXPECT_EQ(fs_.ReadFile(tree_.Write("code/empty.dm", "")).size, 0u);
 }
 
+// Files of /proc claim a size of 0 and those of sysfs a page, whatever they
+// hold: each is read to its end, as a stream reads it. These ones hold the
+// same at every read.
+TEST_F(PosixFileSystemTest, FilesThatMisstateTheirSizeAreReadToTheirEnd) {
+  const std::string paths[] = {"/proc/version", "/proc/self/limits", "/proc/filesystems",
+                               "/sys/kernel/mm/transparent_hugepage/enabled"};
+  for (const std::string& path : paths) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream && path.starts_with("/sys/")) continue;  // Not every kernel has it.
+    ASSERT_TRUE(stream) << path;
+    const std::string streamed{std::istreambuf_iterator<char>(stream), {}};
+    ASSERT_FALSE(streamed.empty()) << path;
+    EXPECT_EQ(fs_.ReadFile(path).View(), streamed) << path;
+  }
+}
+
 TEST_F(PosixFileSystemTest, OpenErrorsNameTheFullPathAndTheReason) {
   const struct {
     std::string path;

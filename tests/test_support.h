@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expansion/entry_list.h"
 #include "expansion/walk_targets.h"
 
 namespace velkaro::test {
@@ -38,15 +39,6 @@ class RecordingCodeView : public CodeView {
   std::size_t bytes_ = 0;
 };
 
-class RecordingFileList : public FileList {
- public:
-  void Append(std::string_view entry) override { entries.emplace_back(entry); }
-  std::size_t Count() const override { return entries.size(); }
-  std::string At(std::size_t index) const override { return entries.at(index); }
-
-  std::vector<std::string> entries;
-};
-
 class RecordingMessages : public MessageSink {
  public:
   void Show(std::string_view text) override { shown.emplace_back(text); }
@@ -62,7 +54,7 @@ class Recorder : public ProgressHook {
   WalkTargets Targets() { return {code, files, *this, messages}; }
 
   RecordingCodeView code;
-  RecordingFileList files;
+  EntryList files;
   RecordingMessages messages;
   std::vector<Counts> progress;
 };

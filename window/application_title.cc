@@ -1,5 +1,7 @@
 #include "window/application_title.h"
 
+#include "expansion/ascii.h"
+
 namespace velkaro {
 
 std::string ApplicationTitle(std::string_view executable_path) {
@@ -8,11 +10,7 @@ std::string ApplicationTitle(std::string_view executable_path) {
   name = name.substr(0, name.find('.'));
   if (name.empty()) return "Velkaro";
 
-  std::string title(name);
-  for (std::size_t i = 1; i < title.size(); ++i) {
-    if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
-  }
-  return title;
+  return name.front() + AsciiLower(name.substr(1));
 }
 
 }  // namespace velkaro

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "window/application_title.h"
 #include "window/error_report.h"
@@ -37,20 +39,21 @@ int Answer(const velkaro::StartArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --help and --version are answered before Qt starts, so that they need no
-  // display. Qt's own options still count as unknown here; they are gone from
-  // argv once the application exists.
-  if (const auto early = velkaro::ParseStartArguments(argc, argv);
-      early.action == velkaro::StartArguments::Action::kHelp ||
-      early.action == velkaro::StartArguments::Action::kVersion) {
-    return Answer(early);
-  }
+  // The command line is answered before Qt starts, so that help, version and
+  // usage errors need no display.
+  velkaro::StartArguments arguments = velkaro::ParseStartArguments(argc, argv);
+  if (const int status = Answer(arguments); status >= 0) return status;
+  // Qt is handed its own options alone, so that it never takes a FILE for one.
+  char program[] = "velkaro";
+  std::vector<char*> qt_argv{argc > 0 ? argv[0] : program};
+  for (std::string& option : arguments.qt_options) qt_argv.push_back(option.data());
+  int qt_argc = static_cast<int>(qt_argv.size());
+  qt_argv.push_back(nullptr);
+
   velkaro::InstallHugePageAllocation();
-  QApplication application(argc, argv);
+  QApplication application(qt_argc, qt_argv.data());
   QApplication::setWindowIcon(velkaro::ProgramIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("velkaro"));
-  const velkaro::StartArguments arguments = velkaro::ParseStartArguments(argc, argv);
-  if (const int status = Answer(arguments); status >= 0) return status;
 
   const QString title = QString::fromStdString(
       velkaro::ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));

@@ -1,4 +1,5 @@
-// The window program's command line, once Qt has taken its own options.
+// The window program's command line, read whole before Qt starts, so that
+// help, version and usage errors need no display.
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@ struct StartArguments {
   Action action = Action::kStart;
   // The FILE arguments, exactly as given.
   std::vector<std::string> files;
+  // Qt's own options, each with its value where it takes one, in the order
+  // given: all that Qt is handed.
+  std::vector<std::string> qt_options;
   // For a usage error: what was wrong.
   std::string error;
 };
@@ -23,7 +27,10 @@ inline constexpr const char* kStartUsage =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n";
 
-// "--" ends the options; a lone "-" is a FILE.
+// Qt's options are those of QCoreApplication, QGuiApplication, QApplication
+// and the X11 platform, with one dash or two. "--" ends the options; a lone
+// "-" is a FILE. Any other option is a usage error, as is a Qt option that
+// lacks its value.
 StartArguments ParseStartArguments(int argc, const char* const* argv);
 
 }  // namespace velkaro

@@ -54,7 +54,7 @@ TEST_P(IncludeCycleTest, IsCaughtWhateverNameClosesIt) {
   EXPECT_EQ(outcome.error, "Include cycle: \"" + root + "\" -> \"" + tree_.Folder() +
                                "B.DM\" -> \"" + tree_.Folder() + include + "\"");
   EXPECT_EQ(outcome.recorder.code.lines, (Lines{"a 1", "b 1"}));
-  EXPECT_EQ(outcome.recorder.files.entries, (Lines{root, "B.DM", include}));
+  EXPECT_EQ(outcome.recorder.files.entries(), (Lines{root, "B.DM", include}));
   EXPECT_EQ(outcome.recorder.progress.size(), 2u);
   EXPECT_EQ(outcome.open_fds_after, outcome.open_fds_before);
 }
@@ -78,7 +78,7 @@ TEST(IncludeCycleChainTest, NamesOnlyTheFilesOnTheCycle) {
   EXPECT_EQ(outcome.error, "Include cycle: \"" + lib + "x.dm\" -> \"" + lib + "y.dm\" -> \"" + lib +
                                "Z.dm\" -> \"" + lib + "X.dm\"");
   EXPECT_EQ(outcome.recorder.code.lines, (Lines{"main 1", "x 1", "y 1", "z 1"}));
-  EXPECT_EQ(outcome.recorder.files.entries, (Lines{root, "lib\\x.dm", "y.dm", "Z.dm", "X.dm"}));
+  EXPECT_EQ(outcome.recorder.files.entries(), (Lines{root, "lib\\x.dm", "y.dm", "Z.dm", "X.dm"}));
   EXPECT_EQ(outcome.open_fds_after, outcome.open_fds_before);
 }
 

@@ -120,7 +120,7 @@ TEST_P(LockedFileTest, OnlyAWriteLockEndsTheRun) {
     EXPECT_EQ(outcome.recorder.code.lines,
               (Lines{"main 1", "mid 1", "locked 1", "mid 2", "main 2"}));
   }
-  EXPECT_EQ(outcome.recorder.files.entries, (Lines{root, "mid.dm", "locked.dm"}));
+  EXPECT_EQ(outcome.recorder.files.entries(), (Lines{root, "mid.dm", "locked.dm"}));
   EXPECT_EQ(outcome.open_fds_after, outcome.open_fds_before);
 }
 

@@ -46,7 +46,7 @@ TEST(LongChainTest, FlattensALongChainOfFiles) {
 
   ASSERT_EQ(outcome.end, Outcome::End::kCompleted) << outcome.error;
   const auto& lines = outcome.recorder.code.lines;
-  const auto& files = outcome.recorder.files.entries;
+  const auto& files = outcome.recorder.files.entries();
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kChainLength));
   ASSERT_EQ(files.size(), static_cast<std::size_t>(kChainLength));
   for (int i = 0; i < kChainLength; ++i) {

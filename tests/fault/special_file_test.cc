@@ -62,7 +62,7 @@ TEST_P(SpecialFileTest, IsNeverAFileAndEndsTheRunNamingIt) {
   EXPECT_EQ(outcome.error,
             "Cannot open file \"" + tree.Folder() + include + "\". No such file or directory");
   EXPECT_EQ(outcome.recorder.code.lines, (Lines{"main 1", "mid 1"}));
-  EXPECT_EQ(outcome.recorder.files.entries, (Lines{root, "mid.dm", include}));
+  EXPECT_EQ(outcome.recorder.files.entries(), (Lines{root, "mid.dm", include}));
   EXPECT_EQ(outcome.recorder.progress.size(), 2u);
   // The lookup climbed past the top folder without finding a file.
   EXPECT_EQ(outcome.recorder.messages.shown, (Lines{std::string(kPathErrorMessage)}));

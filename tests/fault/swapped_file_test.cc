@@ -90,7 +90,7 @@ TEST_P(SwappedFileTest, EndsTheRunNamingTheFileAndKeepsWhatWasAdded) {
   EXPECT_EQ(outcome.end, Outcome::End::kFileError);
   EXPECT_EQ(outcome.error, "Cannot open file \"" + victim + "\". " + GetParam().reason);
   EXPECT_EQ(outcome.recorder.code.lines, (Lines{"main 1", "mid 1"}));
-  EXPECT_EQ(outcome.recorder.files.entries, (Lines{root, "mid.dm", "gone.dm"}));
+  EXPECT_EQ(outcome.recorder.files.entries(), (Lines{root, "mid.dm", "gone.dm"}));
   EXPECT_EQ(outcome.recorder.progress.size(), 2u);
   EXPECT_EQ(outcome.open_fds_after, outcome.open_fds_before);
 }

@@ -57,30 +57,86 @@ class RootFilesTest : public QObject {
     QVERIFY(errors_->reported.empty());
   }
 
+  // The whole command line is read before Qt starts: Qt's own options, with
+  // their values, are set apart for Qt, and any other option is an error.
   void Arguments_data() {
     QTest::addColumn<std::vector<std::string>>("args");
     QTest::addColumn<StartArguments::Action>("action");
     QTest::addColumn<std::vector<std::string>>("files");
+    QTest::addColumn<std::vector<std::string>>("qt");
     using Action = StartArguments::Action;
-    QTest::newRow("none") << Texts{} << Action::kStart << Texts{};
-    QTest::newRow("files in order") << Texts{"b", "a"} << Action::kStart << Texts{"b", "a"};
-    QTest::newRow("lone dash is a file") << Texts{"-"} << Action::kStart << Texts{"-"};
+    const Texts none;
+    QTest::newRow("none") << none << Action::kStart << none << none;
+    QTest::newRow("files in order") << Texts{"b", "a"} << Action::kStart << Texts{"b", "a"} << none;
+    QTest::newRow("lone dash is a file") << Texts{"-"} << Action::kStart << Texts{"-"} << none;
     QTest::newRow("after --, options are files")
-        << Texts{"--", "--version", "-x"} << Action::kStart << Texts{"--version", "-x"};
-    QTest::newRow("version") << Texts{"a", "--version"} << Action::kVersion << Texts{};
-    QTest::newRow("help") << Texts{"--help", "a"} << Action::kHelp << Texts{};
-    QTest::newRow("unknown option") << Texts{"a", "-x"} << Action::kUsageError << Texts{};
+        << Texts{"--", "--version", "-x", "-platform"} << Action::kStart
+        << Texts{"--version", "-x", "-platform"} << none;
+    QTest::newRow("version") << Texts{"a", "--version"} << Action::kVersion << none << none;
+    QTest::newRow("help") << Texts{"--help", "a"} << Action::kHelp << none << none;
+    QTest::newRow("help after a Qt option")
+        << Texts{"-platform", "offscreen", "-h"} << Action::kHelp << none << none;
+    QTest::newRow("unknown option") << Texts{"a", "-x"} << Action::kUsageError << none << none;
+    QTest::newRow("unknown after a Qt option")
+        << Texts{"-reverse", "--bogus"} << Action::kUsageError << none << none;
+    QTest::newRow("a Qt name with a joined value it does not take")
+        << Texts{"-platform=offscreen"} << Action::kUsageError << none << none;
+    QTest::newRow("a Qt option without its value")
+        << Texts{"a", "-style"} << Action::kUsageError << none << none;
+
+    // Each option with its value, a pair to a line.
+    // clang-format off
+    const Texts with_values = {
+        "-platform", "offscreen",
+        "-platformpluginpath", "p",
+        "-platformtheme", "t",
+        "-plugin", "p",
+        "-qwindowgeometry", "g",
+        "-qwindowicon", "i",
+        "-qwindowtitle", "t",
+        "-qdevicepixelratio", "2",
+        "-session", "s",
+        "-qmljsdebugger", "port:1",
+        "-style", "Fusion",
+        "-stylesheet", "f",
+        "-display", ":1",
+        "-geometry", "800x600",
+        "-title", "t",
+        "-icon", "i",
+        "-name", "n",
+        "-visual", "v",
+    };
+    // clang-format on
+    // Files among them; Qt's values are never files.
+    Texts with_files = with_values;
+    with_files.insert(with_files.begin() + 2, "a.dme");
+    with_files.push_back("b.dme");
+    QTest::newRow("every Qt option with a value")
+        << with_files << Action::kStart << Texts{"a.dme", "b.dme"} << with_values;
+    const Texts flags = {"-reverse", "-testability", "-widgetcount", "-nograb", "-dograb", "-sync"};
+    QTest::newRow("every Qt flag") << flags << Action::kStart << none << flags;
+    QTest::newRow("joined values, two dashes")
+        << Texts{"-style=Fusion", "--stylesheet=f.qss", "-qmljsdebugger=port:1", "a", "--platform",
+                 "offscreen",     "--reverse"}
+        << Action::kStart << Texts{"a"}
+        << Texts{"-style=Fusion", "--stylesheet=f.qss", "-qmljsdebugger=port:1",
+                 "--platform",    "offscreen",          "--reverse"};
+    QTest::newRow("a value like an option is a value")
+        << Texts{"-qwindowtitle", "--version", "-title", "-x", "a"} << Action::kStart << Texts{"a"}
+        << Texts{"-qwindowtitle", "--version", "-title", "-x"};
   }
 
   void Arguments() {
     QFETCH(std::vector<std::string>, args);
     QFETCH(StartArguments::Action, action);
     QFETCH(std::vector<std::string>, files);
+    QFETCH(std::vector<std::string>, qt);
     std::vector<const char*> argv{"velkaro"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     const StartArguments parsed = ParseStartArguments(static_cast<int>(argv.size()), argv.data());
     QCOMPARE(parsed.action, action);
     QCOMPARE(parsed.files, files);
+    QCOMPARE(parsed.qt_options, qt);
     QCOMPARE(parsed.error.empty(), action != StartArguments::Action::kUsageError);
   }
 

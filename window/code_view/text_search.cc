@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "expansion/ascii.h"
+
 namespace velkaro {
 namespace {
 
@@ -32,10 +34,8 @@ bool FoldAsciiText(std::string_view text, std::string& folded) {
   auto* out = reinterpret_cast<unsigned char*>(folded.data());
   unsigned char seen = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char byte = in[i];
-    seen |= byte;
-    const bool upper = static_cast<unsigned char>(byte - 'A') < 26;
-    out[i] = static_cast<unsigned char>(byte | (upper ? 0x20 : 0));
+    seen |= in[i];
+    out[i] = static_cast<unsigned char>(AsciiLower(static_cast<char>(in[i])));
   }
   return seen < 0x80;
 }
