@@ -6,13 +6,14 @@
 // Prints the run's time, the number of repaints and the longest time without
 // one (from the click to the first repaint, between two, and from the last to
 // the end of the run), the final status panels, the text's size and the
-// process's peak memory (max RSS). Then selects the whole text and copies it
-// as a user does, with Ctrl+A and Ctrl+C in the code view, reads the
-// clipboard's text back as a program pasting it would, and prints the three
-// times, the clipboard's size and the peak memory after them. Last, times the
-// find box's search (FindInEditor) from the start of the text, with match
-// case off and on: of a text that is not in it, and of the text's last line,
-// which is found at or near its end (the median of three searches each).
+// process's peak memory (max RSS), the run's time per line shown and what one
+// read of the clock costs. Then selects the whole text and copies it as a
+// user does, with Ctrl+A and Ctrl+C in the code view, reads the clipboard's
+// text back as a program pasting it would, and prints the three times, the
+// clipboard's size and the peak memory after them. Last, times the find box's
+// search (FindInEditor) from the start of the text, with match case off and
+// on: of a text that is not in it, and of the text's last line, which is
+// found at or near its end (the median of three searches each).
 //
 // With --end, in place of Select All, Copy and find: presses Ctrl+Home, then
 // Ctrl+End in the code view, and prints where the caret went (its byte and
@@ -57,6 +58,16 @@ double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// What one read of the clock costs, in nanoseconds: the run's repaints are
+// timed by reading it every few lines.
+double ClockReadNanoseconds() {
+  constexpr int kReads = 1'000'000;
+  Clock::time_point last{};
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kReads; ++i) last = Clock::now();
+  return std::chrono::duration<double, std::nano>(last - start).count() / kReads;
 }
 
 // A run over a generated project shows no messages; any that come are
@@ -288,6 +299,10 @@ int main(int argc, char** argv) {
   std::printf("peak memory:    %.1f MB (%.1f MB before the run), %.2f x the text\n", peak,
               peak_before, peak / text_megabytes);
   std::printf("messages:       %d, errors: %d\n", messages.count, errors.count);
+  std::printf("run per line:   %.0f ns\n",
+              std::chrono::duration<double, std::nano>(run).count() /
+                  static_cast<double>(std::max<std::size_t>(text.LineCount(), 1)));
+  std::printf("clock read:     %.1f ns\n", ClockReadNanoseconds());
 
   form.CodeMemo->setFocus();
   const bool right =
