@@ -5,8 +5,8 @@
 namespace velkaro {
 namespace {
 
-// Reading the clock costs about as much as the rest of a step, so it is read
-// only every few steps; a step takes a microsecond or so.
+// A step is short enough that reading the clock at every one would be felt
+// (bench/NOTES.md has the figures), so it is read only every few steps.
 constexpr std::size_t kStepsPerClockRead = 16;
 
 }  // namespace

@@ -1,16 +1,26 @@
 // velkaro-window-bench: one Begin of the real window over the given root
 // files, on the offscreen platform unless another is asked for.
 //
+// Usage: velkaro-window-bench [--end] ROOT...
+//
 // Prints the run's time, the number of repaints and the longest time without
 // one (from the click to the first repaint, between two, and from the last to
 // the end of the run), the final status panels, the text's size and the
-// process's peak memory (max RSS). Then selects the whole text and copies it
-// as a user does, with Ctrl+A and Ctrl+C in the code view, reads the
-// clipboard's text back as a program pasting it would, and prints the three
-// times, the clipboard's size and the peak memory after them. Last, times the
-// find box's search (FindInEditor) from the start of the text, with match
-// case off and on: of a text that is not in it, and of the text's last line,
-// which is found at or near its end (the median of three searches each).
+// process's peak memory (max RSS), the run's time per line shown and what one
+// read of the clock costs. Then selects the whole text and copies it as a
+// user does, with Ctrl+A and Ctrl+C in the code view, reads the clipboard's
+// text back as a program pasting it would, and prints the three times, the
+// clipboard's size and the peak memory after them. Last, times the find box's
+// search (FindInEditor) from the start of the text, with match case off and
+// on: of a text that is not in it, and of the text's last line, which is
+// found at or near its end (the median of three searches each).
+//
+// With --end, in place of Select All, Copy and find: presses Ctrl+Home, then
+// Ctrl+End in the code view, and prints where the caret went (its byte and
+// line), the editor's line count, and the last line that holds more than its
+// line end: where it starts, its text and its origin. The caller checks them
+// against the text it made; a text past 2 GB shows whether positions and
+// lines stay right there.
 
 #include <sys/resource.h>
 
@@ -48,6 +58,16 @@ double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// What one read of the clock costs, in nanoseconds: the run's repaints are
+// timed by reading it every few lines.
+double ClockReadNanoseconds() {
+  constexpr int kReads = 1'000'000;
+  Clock::time_point last{};
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kReads; ++i) last = Clock::now();
+  return std::chrono::duration<double, std::nano>(last - start).count() / kReads;
 }
 
 // A run over a generated project shows no messages; any that come are
@@ -172,16 +192,73 @@ bool PrintFinds(velkaro::ScintillaCodeView& view) {
   return right;
 }
 
+// The text of line `line` without its line end.
+std::string_view LineText(const velkaro::EditorCalls& calls, velkaro::Position line) {
+  return calls.Range(
+      calls.PositionFromLine(line),
+      calls.Call(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line)));
+}
+
+// Moves the caret to the start of the text and back to its end as a user
+// does, and prints where it went; false when Ctrl+Home left it off line 0.
+bool PrintEnd(velkaro::ScintillaCodeView& view) {
+  const velkaro::EditorCalls& calls = view.Calls();
+  const Clock::duration home = TimeCtrlKey(view, Qt::Key_Home);
+  const velkaro::Position home_line = calls.LineFromPosition(calls.CurrentPosition());
+  const Clock::duration end = TimeCtrlKey(view, Qt::Key_End);
+  const velkaro::Position caret = calls.CurrentPosition();
+  const velkaro::Position caret_line = calls.LineFromPosition(caret);
+  // Every line ends in CR LF: the text's end is on an empty line after the last one.
+  velkaro::Position last = caret_line;
+  while (last > 0 && LineText(calls, last).empty()) --last;
+  const std::string_view last_text = LineText(calls, last);
+  std::printf("ctrl+home:      %.1f ms, caret on line %td\n", Milliseconds(home), home_line);
+  std::printf("ctrl+end:       %.1f ms, caret at byte %td on line %td\n", Milliseconds(end), caret,
+              caret_line);
+  std::printf("editor lines:   %td\n", calls.LineCount());
+  std::printf("text length:    %td\n", calls.Length());
+  std::printf("last line:      %td\n", last);
+  std::printf("last line start: %td\n", calls.PositionFromLine(last));
+  std::printf("last line text: %.*s\n", static_cast<int>(last_text.size()), last_text.data());
+  std::printf("last line origin: %s\n",
+              view.OriginText(static_cast<std::size_t>(last)).toUtf8().constData());
+  std::printf("peak after end: %.1f MB\n", PeakMegabytes());
+  const bool right = home_line == 0;
+  if (!right) std::fprintf(stderr, "error: Ctrl+Home left the caret on line %td\n", home_line);
+  return right;
+}
+
+// Selects and copies the whole text, reads the clipboard back and times the
+// find box's search; false when a search found the wrong thing.
+bool PrintSelectCopyFind(velkaro::ScintillaCodeView& view, double text_megabytes) {
+  const Clock::duration select_all = TimeCtrlKey(view, Qt::Key_A);
+  const Clock::duration copy = TimeCtrlKey(view, Qt::Key_C);
+  const Clock::time_point read_start = Clock::now();
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  const QByteArray pasted = copied ? copied->text().toUtf8() : QByteArray();
+  const Clock::duration read = Clock::now() - read_start;
+  std::printf("select all:     %.1f ms\n", Milliseconds(select_all));
+  std::printf("copy:           %.1f ms\n", Milliseconds(copy));
+  std::printf("clipboard read: %.1f ms, %lld bytes as UTF-8\n", Milliseconds(read),
+              static_cast<long long>(pasted.size()));
+  std::printf("peak after copy: %.1f MB, %.2f x the text\n", PeakMegabytes(),
+              PeakMegabytes() / text_megabytes);
+  return PrintFinds(view);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string_view(argv[1]).starts_with("-")) {
-    std::fprintf(stderr, "Usage: velkaro-window-bench ROOT...\n");
+  const bool to_end = argc >= 2 && std::string_view(argv[1]) == "--end";
+  const int first_root = to_end ? 2 : 1;
+  if (argc <= first_root || std::string_view(argv[first_root]).starts_with("-")) {
+    std::fprintf(stderr, "Usage: velkaro-window-bench [--end] ROOT...\n");
     return 2;
   }
   // As the program does.
   velkaro::InstallHugePageAllocation();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt removes only its own options from argv, and none come before the roots.
   QApplication application(argc, argv);
   PrintedMessages messages;
   PrintedErrors errors;
@@ -190,7 +267,7 @@ int main(int argc, char** argv) {
   while (!form.windowHandle() || !form.windowHandle()->isExposed()) QApplication::processEvents();
   QApplication::processEvents();
 
-  for (int i = 1; i < argc; ++i) {
+  for (int i = first_root; i < argc; ++i) {
     form.FilenameEdit->setText(QString::fromLocal8Bit(argv[i]));
     form.AddFileButton->click();
   }
@@ -207,8 +284,8 @@ int main(int argc, char** argv) {
   timer.Stop();
   form.removeEventFilter(&timer);
 
-  const double text_megabytes =
-      static_cast<double>(form.CodeMemo->Text().ByteCount()) / (1024.0 * 1024.0);
+  const velkaro::CodeText& text = form.CodeMemo->Text();
+  const double text_megabytes = static_cast<double>(text.ByteCount()) / (1024.0 * 1024.0);
   const double peak = PeakMegabytes();
   const double seconds = Milliseconds(run) / 1000.0;
   std::printf("run:            %.1f ms\n", Milliseconds(run));
@@ -222,20 +299,13 @@ int main(int argc, char** argv) {
   std::printf("peak memory:    %.1f MB (%.1f MB before the run), %.2f x the text\n", peak,
               peak_before, peak / text_megabytes);
   std::printf("messages:       %d, errors: %d\n", messages.count, errors.count);
+  std::printf("run per line:   %.0f ns\n",
+              std::chrono::duration<double, std::nano>(run).count() /
+                  static_cast<double>(std::max<std::size_t>(text.LineCount(), 1)));
+  std::printf("clock read:     %.1f ns\n", ClockReadNanoseconds());
 
   form.CodeMemo->setFocus();
-  const Clock::duration select_all = TimeCtrlKey(*form.CodeMemo, Qt::Key_A);
-  const Clock::duration copy = TimeCtrlKey(*form.CodeMemo, Qt::Key_C);
-  const Clock::time_point read_start = Clock::now();
-  const QMimeData* copied = QApplication::clipboard()->mimeData();
-  const QByteArray pasted = copied ? copied->text().toUtf8() : QByteArray();
-  const Clock::duration read = Clock::now() - read_start;
-  std::printf("select all:     %.1f ms\n", Milliseconds(select_all));
-  std::printf("copy:           %.1f ms\n", Milliseconds(copy));
-  std::printf("clipboard read: %.1f ms, %lld bytes as UTF-8\n", Milliseconds(read),
-              static_cast<long long>(pasted.size()));
-  std::printf("peak after copy: %.1f MB, %.2f x the text\n", PeakMegabytes(),
-              PeakMegabytes() / text_megabytes);
-  const bool found_right = PrintFinds(*form.CodeMemo);
-  return errors.count == 0 && found_right ? 0 : 1;
+  const bool right =
+      to_end ? PrintEnd(*form.CodeMemo) : PrintSelectCopyFind(*form.CodeMemo, text_megabytes);
+  return errors.count == 0 && right ? 0 : 1;
 }
