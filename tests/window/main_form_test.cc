@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <chrono>
 #include <memory>
 
 #include "expansion/path_lookup.h"
@@ -138,28 +139,33 @@ class MainFormTest : public QObject {
 
   // Every frame of a run shows the lines and names appended so far and
   // their counts: nothing is left gathered or unlaid when the window paints.
+  // The text here fills many of the chunks in which it reaches the editor.
   void EveryFrameIsUpToDate() {
     const TempTree tree;
-    std::string root_text;
-    for (int file = 0; file < 300; ++file) {
-      const std::string name = "part" + std::to_string(file);
-      std::string part;
-      for (int line = 0; line < 3000; ++line) part += name + " line " + std::to_string(line) + "\n";
-      tree.Write(name, part);
-      root_text += "#include \"" + name + "\"\n";
-    }
-    AddFile(tree.Write("main", root_text));
+    AddFile(WriteParts(tree, 300, 3000));
 
-    FrameChecker checker(*form_);
-    form_->CodeMemo->viewport()->installEventFilter(&checker);
-    form_->FileList->viewport()->installEventFilter(&checker);
-    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
-    form_->CodeMemo->viewport()->removeEventFilter(&checker);
-    form_->FileList->viewport()->removeEventFilter(&checker);
+    FrameChecker checker(*form_, 900000);
+    RunWatched(checker);
 
-    QVERIFY(checker.frames >= 1);
     QCOMPARE(checker.stale_frames, 0);
     QCOMPARE(Panels(), Texts({"Line Count: 900000", "Total Bytes: 16437000", "Total Files: 301"}));
+  }
+
+  // With no time between frames the window repaints every few steps of the
+  // run, not only once it has ended, and no frame is stale.
+  void TheTextIsSeenToGrow() {
+    const TempTree tree;
+    AddFile(WriteParts(tree, 100, 30));
+    constexpr std::size_t kLines = 3000;
+    form_->SetFrameInterval(std::chrono::milliseconds(0));
+
+    FrameChecker checker(*form_, kLines);
+    RunWatched(checker);
+
+    QVERIFY2(checker.frames_while_growing >= kLines / 100,
+             qPrintable(QString::number(checker.frames_while_growing)));
+    QCOMPARE(checker.stale_frames, 0);
+    QCOMPARE(Panels(), Texts({"Line Count: 3000", "Total Bytes: 46700", "Total Files: 101"}));
   }
 
   // The path error message twice for the empty entry (its own folder, then
@@ -448,20 +454,22 @@ class MainFormTest : public QObject {
   // Checks at every paint of the memo that the editor holds every line the
   // run appended so far, that the panels show its counts and that the list
   // has laid out every entry, and that again at every paint of the list.
+  // Counts the memo's paints before the run's last line.
   class FrameChecker : public QObject {
    public:
-    explicit FrameChecker(const TMainForm& form) : form_(form) {}
+    FrameChecker(const TMainForm& form, std::size_t run_lines)
+        : form_(form), run_lines_(run_lines) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
       if (event->type() != QEvent::Paint) return false;
       if (watched == form_.CodeMemo->viewport()) {
-        ++frames;
+        if (form_.CodeMemo->Text().LineCount() < run_lines_) ++frames_while_growing;
         if (!MemoUpToDate() || !ListLaidOut()) ++stale_frames;
       } else if (!ListLaidOut()) {
         ++stale_frames;
       }
       return false;
     }
-    int frames = 0;
+    std::size_t frames_while_growing = 0;
     int stale_frames = 0;
 
    private:
@@ -489,7 +497,32 @@ class MainFormTest : public QObject {
     }
 
     const TMainForm& form_;
+    std::size_t run_lines_;
   };
+
+  // A root that includes `files` parts of `lines` lines each.
+  static std::string WriteParts(const TempTree& tree, int files, int lines) {
+    std::string root_text;
+    for (int file = 0; file < files; ++file) {
+      const std::string name = "part" + std::to_string(file);
+      std::string part;
+      for (int line = 0; line < lines; ++line) {
+        part += name + " line " + std::to_string(line) + "\n";
+      }
+      tree.Write(name, part);
+      root_text += "#include \"" + name + "\"\n";
+    }
+    return tree.Write("main", root_text);
+  }
+
+  // Begin, with the checker watching the memo's and the list's paints.
+  void RunWatched(FrameChecker& checker) {
+    form_->CodeMemo->viewport()->installEventFilter(&checker);
+    form_->FileList->viewport()->installEventFilter(&checker);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    form_->CodeMemo->viewport()->removeEventFilter(&checker);
+    form_->FileList->viewport()->removeEventFilter(&checker);
+  }
 
   void AddFile(const std::string& name) {
     form_->FilenameEdit->setText(QString::fromStdString(name));
