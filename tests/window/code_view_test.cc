@@ -1,0 +1,202 @@
+// The code view on its own: its text and counts, the editor's document, the
+// clipboard's data and the find box.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "tests/window/window_test_support.h"
+#include "window/code_view/find_box.h"
+#include "window/code_view/lazy_mime_data.h"
+#include "window/code_view/scintilla_code_view.h"
+
+namespace velkaro {
+
+using test::StoredText;
+
+class CodeViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void StartsWithOneLine() {
+    const ScintillaCodeView view(nullptr);
+    QCOMPARE(StoredText(view), "CodeMemo");
+    QCOMPARE(view.Text().LineCount(), std::size_t{1});
+    QCOMPARE(view.Text().ByteCount(), std::size_t{8});
+  }
+
+  // The counts take in lines not yet handed to the editor; once flushed,
+  // the editor holds them with CR LF, the caret after the last one.
+  void CountsAndFlush() {
+    ScintillaCodeView view(nullptr);
+    view.Text().Clear();
+    QCOMPARE(view.Text().LineCount(), std::size_t{0});
+    view.Text().Append("one");
+    view.Text().Append("");
+    view.Text().Append("  three ");
+    QCOMPARE(view.Text().LineCount(), std::size_t{3});
+    QCOMPARE(view.Text().ByteCount(), std::size_t{17});
+    view.Flush();
+    QCOMPARE(StoredText(view), "one\r\n\r\n  three \r\n");
+    QCOMPARE(view.Text().LineCount(), std::size_t{3});
+    QCOMPARE(view.Text().ByteCount(), std::size_t{17});
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 17L);
+  }
+
+  // Many chunks and several growths of the document's room.
+  void KeepsALargeTextExactly() {
+    ScintillaCodeView view(nullptr);
+    view.Text().Clear();
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+      const std::string line =
+          std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
+      view.Text().Append(line);
+      expected += line + "\r\n";
+    }
+    QCOMPARE(view.Text().ByteCount(), expected.size());
+    QCOMPARE(view.Text().LineCount(), std::size_t{200000});
+    view.Flush();
+    QVERIFY(StoredText(view) == expected);
+    QCOMPARE(view.Text().LineCount(), std::size_t{200000});
+  }
+
+  void AppendsLeaveNoUndo() {
+    ScintillaCodeView view(nullptr);
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0L);
+    view.Text().Clear();
+    view.Text().Append("line");
+    view.Flush();
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0L);
+  }
+
+  void ClearEmptiesGatheredLines() {
+    ScintillaCodeView view(nullptr);
+    view.Text().Append("gathered");
+    view.Text().Clear();
+    view.Flush();
+    QCOMPARE(StoredText(view), "");
+    QCOMPARE(view.Text().LineCount(), std::size_t{0});
+  }
+
+  // Select All and Copy of a large text by their keys: the whole text is
+  // selected and the clipboard gives it back as the characters shown.
+  void SelectAllAndCopyALargeText() {
+    ScintillaCodeView view(nullptr);
+    view.Text().Clear();
+    view.Text().ShowLinesAs(ShownAs::kWindows1252);
+    for (int i = 0; i < 300000; ++i) view.Text().Append("line " + std::to_string(i) + " at 60\xB0");
+    view.Flush();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    const long length = view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 0L);
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), length);
+
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied.size(), length - 300000);  // each degree sign is two bytes, one character
+    QVERIFY(copied.startsWith(QStringLiteral("line 0 at 60\u00B0\r\nline 1 at")));
+    QVERIFY(copied.endsWith(QStringLiteral("line 299999 at 60\u00B0\r\n")));
+  }
+
+  // Nothing is taken or converted before a reader asks; bytes come as
+  // UTF-8, text decoded; the editor's rectangle marker is kept.
+  void LazyMimeDataConvertsOnRequest() {
+    int taken = 0;
+    LazyMimeData data(
+        [&taken] {
+          ++taken;
+          return QByteArray("60\xC2\xB0");
+        },
+        true);
+    QVERIFY(data.hasText());
+    QVERIFY(data.hasFormat(QStringLiteral("text/x-qscintilla-rectangular")));
+    QCOMPARE(taken, 0);
+    QCOMPARE(data.text(), QStringLiteral("60\u00B0"));
+    QCOMPARE(data.data(QStringLiteral("text/plain")), QByteArray("60\xC2\xB0"));
+    QCOMPARE(taken, 1);
+
+    const LazyMimeData held(QByteArray("x"), false);
+    QCOMPARE(held.formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(held.text(), QStringLiteral("x"));
+  }
+
+  void FindBoxFinds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("match_case");
+    QTest::addColumn<bool>("whole_word");
+    QTest::addColumn<long>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<long>("start");  // of the match selected; -1 for none
+    QTest::addColumn<QString>("note");
+    const QString wrapped_to_start = "Reached the end, continued from the start";
+    const QString wrapped_to_end = "Reached the start, continued from the end";
+    // In "alpha beta Alpha\r\nbeta alphabet\r\n".
+    QTest::newRow("next by Enter")
+        << "beta" << false << false << 0L << int(Qt::Key_Return) << 6L << "";
+    QTest::newRow("next by F3, on a later line")
+        << "beta" << false << false << 7L << int(Qt::Key_F3) << 18L << "";
+    QTest::newRow("next wraps") << "beta" << false << false << 19L << int(Qt::Key_F3) << 6L
+                                << wrapped_to_start;
+    QTest::newRow("previous") << "beta" << false << false << 18L
+                              << (Qt::SHIFT | Qt::Key_F3).toCombined() << 6L << "";
+    QTest::newRow("previous wraps")
+        << "beta" << false << false << 3L << (Qt::SHIFT | Qt::Key_F3).toCombined() << 18L
+        << wrapped_to_end;
+    QTest::newRow("case ignored") << "ALPHA" << false << false << 1L << int(Qt::Key_F3) << 11L
+                                  << "";
+    QTest::newRow("case matched") << "ALPHA" << true << false << 1L << int(Qt::Key_F3) << -1L
+                                  << "not found";
+    QTest::newRow("whole word passes over a longer word")
+        << "alpha" << false << true << 12L << int(Qt::Key_F3) << 0L << wrapped_to_start;
+    QTest::newRow("not found") << "gamma" << false << false << 5L << int(Qt::Key_F3) << -1L
+                               << "not found";
+  }
+
+  void FindBoxFinds() {
+    QFETCH(QString, text);
+    QFETCH(bool, match_case);
+    QFETCH(bool, whole_word);
+    QFETCH(long, caret);
+    QFETCH(int, key);
+    QFETCH(long, start);
+    QFETCH(QString, note);
+    QWidget window;
+    auto* view = new ScintillaCodeView(&window);
+    view->Text().Clear();
+    view->Text().Append("alpha beta Alpha");
+    view->Text().Append("beta alphabet");
+    view->Flush();
+    view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
+    auto* box = new FindBox(*view, window);
+    window.show();
+    box->Open();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    auto* field = box->findChild<QLineEdit*>();
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, text);
+    const QList<QCheckBox*> boxes = box->findChildren<QCheckBox*>();
+    boxes[0]->setChecked(match_case);
+    boxes[1]->setChecked(whole_word);
+
+    const QKeyCombination keys = QKeyCombination::fromCombined(key);
+    QTest::keyClick(field, keys.key(), keys.keyboardModifiers());
+
+    const long selected_start = start < 0 ? caret : start;
+    const long selected_end = start < 0 ? caret : start + text.size();
+    QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), selected_start);
+    QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), selected_end);
+    QCOMPARE(box->findChild<QLabel*>()->text(), note);
+  }
+};
+
+}  // namespace velkaro
+
+QTEST_MAIN(velkaro::CodeViewTest)
+#include "code_view_test.moc"
