@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include "tests/window/window_test_support.h"
 #include "window/frame_repaint.h"
@@ -38,20 +37,17 @@ struct BoxSeen {
   bool centred = false;
 };
 
-void ReadAndCloseBox(BoxSeen& seen) {
-  QTimer::singleShot(0, [&seen] {
-    QMessageBox* box = nullptr;
-    QTRY_VERIFY(box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-    QTRY_VERIFY(box->isVisible());
-    seen.title = box->windowTitle();
-    seen.text = box->text();
-    seen.format = box->textFormat();
-    seen.icon = box->icon();
-    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
-    const QPoint off = box->frameGeometry().center() - box->screen()->geometry().center();
-    seen.centred = off.manhattanLength() <= 2;
-    box->buttons().value(0)->click();
-  });
+BoxSeen ReadAndClose(QMessageBox& box) {
+  BoxSeen seen;
+  seen.title = box.windowTitle();
+  seen.text = box.text();
+  seen.format = box.textFormat();
+  seen.icon = box.icon();
+  for (QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+  const QPoint off = box.frameGeometry().center() - box.screen()->geometry().center();
+  seen.centred = off.manhattanLength() <= 2;
+  box.buttons().value(0)->click();
+  return seen;
 }
 
 }  // namespace
@@ -163,8 +159,10 @@ class FormPartsTest : public QObject {
 
   void MessageBoxShows() {
     BoxSeen seen;
-    ReadAndCloseBox(seen);
+    const test::ModalAnswer<QMessageBox> answer(
+        [&seen](QMessageBox& box) { seen = ReadAndClose(box); });
     DialogMessageBox("velkaro").Show("A <b>path</b> error");
+    QVERIFY(answer.Answered());
     QCOMPARE(seen.title, "velkaro");
     QCOMPARE(seen.text, "A <b>path</b> error");
     QCOMPARE(seen.format, Qt::PlainText);
@@ -175,8 +173,10 @@ class FormPartsTest : public QObject {
 
   void ErrorDialogShows() {
     BoxSeen seen;
-    ReadAndCloseBox(seen);
+    const test::ModalAnswer<QMessageBox> answer(
+        [&seen](QMessageBox& box) { seen = ReadAndClose(box); });
     ErrorDialog("velkaro").Report("Cannot open file \"/p/x\". Permission denied");
+    QVERIFY(answer.Answered());
     QCOMPARE(seen.title, "velkaro");
     QCOMPARE(seen.text, "Cannot open file \"/p/x\". Permission denied");
     QCOMPARE(seen.icon, QMessageBox::Critical);

@@ -408,20 +408,22 @@ class MainFormTest : public QObject {
   void Browse() {
     const TempTree tree;
     const QString chosen = QString::fromStdString(tree.Path("not yet there.dm"));
-    AnswerDialog([&](QFileDialog& dialog) {
+    const test::ModalAnswer<QFileDialog> confirm([&](QFileDialog& dialog) {
       dialog.selectFile(chosen);
       // As the dialog's Open button does.
       QMetaObject::invokeMethod(&dialog, "accept");
     });
     form_->Button1->click();
+    QVERIFY(confirm.Answered());
     QCOMPARE(form_->FilenameEdit->text(), chosen);
 
     QString started_at;
-    AnswerDialog([&](QFileDialog& dialog) {
+    const test::ModalAnswer<QFileDialog> cancel([&](QFileDialog& dialog) {
       started_at = dialog.selectedFiles().value(0);
       dialog.reject();
     });
     form_->Button1->click();
+    QVERIFY(cancel.Answered());
     QCOMPARE(started_at, chosen);
     QCOMPARE(form_->FilenameEdit->text(), chosen);
   }
@@ -527,16 +529,6 @@ class MainFormTest : public QObject {
   void AddFile(const std::string& name) {
     form_->FilenameEdit->setText(QString::fromStdString(name));
     QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
-  }
-
-  // Answers the open-file dialog once it is up.
-  static void AnswerDialog(std::function<void(QFileDialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
-      QFileDialog* dialog = nullptr;
-      QTRY_VERIFY(dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
-      QTRY_VERIFY(dialog->isVisible());
-      answer(*dialog);
-    });
   }
 
   Texts Panels() const { return test::PanelTexts(*form_); }

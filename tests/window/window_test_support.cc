@@ -1,11 +1,37 @@
 #include "tests/window/window_test_support.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "window/code_view/scintilla_code_view.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
 #include "window/panel_status_bar.h"
 
 namespace velkaro::test {
+namespace {
+
+constexpr int kBoxWaitMs = 5000;
+constexpr int kLookEveryMs = 10;
+
+}  // namespace
+
+ModalWatch::ModalWatch(std::function<bool(QWidget&)> answer)
+    : answer_(std::move(answer)), deadline_(kBoxWaitMs) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+  timer_.start(kLookEveryMs);
+}
+
+void ModalWatch::Look() {
+  QWidget* const modal = QApplication::activeModalWidget();
+  if (modal && modal->isVisible() && answer_(*modal)) {
+    answered_ = true;
+    timer_.stop();
+  } else if (deadline_.hasExpired()) {
+    timer_.stop();
+    if (modal) modal->close();
+  }
+}
 
 std::string StoredText(const ScintillaCodeView& view) {
   const auto length =
