@@ -20,6 +20,10 @@ using test::StoredText;
 class CodeViewTest : public QObject {
   Q_OBJECT
 
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
+
  private slots:
   void StartsWithOneLine() {
     const ScintillaCodeView view(nullptr);

@@ -55,6 +55,10 @@ BoxSeen ReadAndClose(QMessageBox& box) {
 class FormPartsTest : public QObject {
   Q_OBJECT
 
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
+
  private slots:
   // Each entry keeps its bytes and is shown by the rule of the code view:
   // UTF-8 where valid, else Windows-1252.

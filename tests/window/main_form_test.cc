@@ -65,6 +65,10 @@ class WriteLock {
 class MainFormTest : public QObject {
   Q_OBJECT
 
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
+
  private slots:
   void init() {
     messages_ = std::make_unique<test::RecordingMessages>();
@@ -442,12 +446,34 @@ class MainFormTest : public QObject {
     } else {
       QTimer::singleShot(0, form_->ExitButton, &QPushButton::click);
     }
-    // Ends the loop with a failure should the command not end it.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(5000);
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(RunTheMessageLoop(), 0);
+  }
+
+  // A whole session writes nothing to the user's folders: browsing, once
+  // confirmed and once cancelled, Add File, Begin and Exit. (Qt's file
+  // dialog would keep its history in the user's settings.)
+  void NothingWritten() {
+    const TempTree tree;
+    const QString root = QString::fromStdString(WriteWorkedProject(tree));
+    const test::ModalAnswer<QFileDialog> confirm([&](QFileDialog& dialog) {
+      dialog.selectFile(root);
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    form_->Button1->click();
+    QVERIFY(confirm.Answered());
+    const test::ModalAnswer<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
+    form_->Button1->click();
+    QVERIFY(cancel.Answered());
+    QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(StoredText(*form_->CodeMemo), kWorkedText);
+    QTimer::singleShot(0, form_->ExitButton, &QPushButton::click);
+    QCOMPARE(RunTheMessageLoop(), 0);
+    form_.reset();
+
+    std::string written;
+    for (const std::string& file : test::FilesUnder(test::UseEmptyHome())) written += " " + file;
+    QVERIFY2(written.empty(), ("written:" + written).c_str());
   }
 
  private:
@@ -529,6 +555,15 @@ class MainFormTest : public QObject {
   void AddFile(const std::string& name) {
     form_->FilenameEdit->setText(QString::fromStdString(name));
     QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
+  }
+
+  // Ends with a failure should nothing end the loop.
+  static int RunTheMessageLoop() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    return QCoreApplication::exec();
   }
 
   Texts Panels() const { return test::PanelTexts(*form_); }

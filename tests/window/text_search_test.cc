@@ -8,6 +8,7 @@
 #include <QTest>
 #include <optional>
 
+#include "tests/window/window_test_support.h"
 #include "window/code_view/scintilla_code_view.h"
 
 Q_DECLARE_METATYPE(velkaro::SearchOutcome)
@@ -50,6 +51,10 @@ QString Describe(const std::optional<TextMatch>& match) {
 
 class TextSearchTest : public QObject {
   Q_OBJECT
+
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
 
  private slots:
   void FindsWhatTheEditorFinds_data() {

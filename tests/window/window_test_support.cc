@@ -33,6 +33,24 @@ void ModalWatch::Look() {
   }
 }
 
+const std::filesystem::path& UseEmptyHome() {
+  static const TempTree home;
+  [[maybe_unused]] static const bool pointed = [] {
+    const QByteArray path = QByteArray::fromStdString(home.root().string());
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+      qputenv(name, path);
+    return true;
+  }();
+  return home.root();
+}
+
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    files.push_back(std::filesystem::relative(entry.path(), folder).string());
+  return files;
+}
+
 std::string StoredText(const ScintillaCodeView& view) {
   const auto length =
       static_cast<std::size_t>(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));

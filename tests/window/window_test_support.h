@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,14 @@ class ModalAnswer : public ModalWatch {
           return box != nullptr;
         }) {}
 };
+
+// Points HOME and the XDG folders of configuration, cache and data at one
+// empty folder of this process's own, removed at its exit, and returns that
+// folder. Called first from a test's initMain, before Qt reads them.
+const std::filesystem::path& UseEmptyHome();
+
+// Every file and folder under `folder`, by its path relative to it.
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder);
 
 // The bytes the editor stores, exactly.
 std::string StoredText(const ScintillaCodeView& view);
