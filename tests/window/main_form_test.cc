@@ -260,6 +260,9 @@ class MainFormTest : public QObject {
     QTest::newRow("invalid UTF-8")
         << include << QByteArray("caf\xC3\xA9\n\xFF\x80\n")
         << QByteArray("caf\xC3\x83\xC2\xA9\r\n\xC3\xBF\xE2\x82\xAC\r\n") << 11;
+    // The rule is taken from the bytes shown: a NUL byte ends them.
+    QTest::newRow("UTF-8 up to a NUL byte")
+        << include << QByteArray("caf\xC3\xA9\n\0\xFF", 8) << QByteArray("caf\xC3\xA9\r\n") << 7;
     // Each file keeps its rule across the includes it makes.
     QTest::newRow("nested") << QByteArray("r\xB0\n") + include + QByteArray("r\xB0\n")
                             << QByteArray("u\xC2\xB0\n")
