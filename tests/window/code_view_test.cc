@@ -109,6 +109,35 @@ class CodeViewTest : public QObject {
     QVERIFY(copied.endsWith(QStringLiteral("line 299999 at 60\u00B0\r\n")));
   }
 
+  // The horizontal range follows the widest line shown since the text was
+  // last cleared: a new run of short lines brings it back down.
+  void ScrollWidthFollowsTheText() {
+    ScintillaCodeView view(nullptr);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const EditorCalls& calls = view.Calls();
+    // The editor widens its range as it paints the lines.
+    const auto painted_width = [&] {
+      view.viewport()->repaint();
+      return calls.Call(QsciScintillaBase::SCI_GETSCROLLWIDTH);
+    };
+    const Position x_width =
+        calls.Call(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT, "x");
+    QVERIFY(x_width > 0);
+
+    view.Text().Clear();
+    view.Text().Append(std::string(5000, 'x'));
+    view.Flush();
+    QVERIFY(painted_width() >= 5000 * x_width);
+
+    view.Text().Clear();
+    view.Text().Append("short");
+    view.Flush();
+    const Position width = painted_width();
+    QVERIFY2(width < view.viewport()->width(), qPrintable(QString::number(width)));
+  }
+
   // Nothing is taken or converted before a reader asks; bytes come as
   // UTF-8, text decoded; the editor's rectangle marker is kept.
   void LazyMimeDataConvertsOnRequest() {
