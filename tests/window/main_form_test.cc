@@ -359,6 +359,71 @@ class MainFormTest : public QObject {
     QCOMPARE(memo.OriginText(0), QString());
   }
 
+  void OriginsAfterHandEdits_data() {
+    QTest::addColumn<QTestEventList>("edit");
+    QTest::addColumn<bool>("kept");
+    QTestEventList removed_and_added;
+    removed_and_added.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    removed_and_added.addKeyClick(Qt::Key_Down);
+    removed_and_added.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
+    removed_and_added.addKeyClick(Qt::Key_Delete);
+    removed_and_added.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    removed_and_added.addKeyClick(Qt::Key_Return);
+    QTest::newRow("a line removed here and one added there") << removed_and_added << false;
+    QTestEventList broken_and_joined;
+    broken_and_joined.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    broken_and_joined.addKeyClick(Qt::Key_Right);
+    broken_and_joined.addKeyClick(Qt::Key_Return);
+    broken_and_joined.addKeyClick(Qt::Key_Backspace);
+    QTest::newRow("a line broken and joined again") << broken_and_joined << false;
+    QTestEventList within_a_line;
+    within_a_line.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    within_a_line.addKeyClick(Qt::Key_End);
+    within_a_line.addKeyClicks("xy");
+    within_a_line.addKeyClick(Qt::Key_Backspace);
+    QTest::newRow("typing within a line") << within_a_line << true;
+  }
+
+  // An edit that adds or removes a line ends the origins, though the lines
+  // be as many as before: nothing is shown, copied or jumped to by them
+  // until the next run. Edits within a line keep them.
+  void OriginsAfterHandEdits() {
+    QFETCH(QTestEventList, edit);
+    QFETCH(bool, kept);
+    const TempTree tree;
+    const std::string root = WriteWorkedProject(tree);
+    const test::CurrentDirectory here(tree.Folder());
+    AddFile(root);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    const std::string world = tree.Folder() + std::string(kWorldInclude);
+    const Texts expected{root + ":1", world + ":1", world + ":2", root + ":4"};
+    const Position lines = memo.Calls().LineCount();
+
+    memo.setFocus();
+    edit.simulate(&memo);
+    QCOMPARE(memo.Calls().LineCount(), lines);
+
+    for (std::size_t line = 0; line < expected.size(); ++line)
+      QCOMPARE(memo.OriginText(line).toStdString(), kept ? expected[line] : "");
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&memo, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), kept ? expected[3] : "before");
+
+    form_->FileList->setFocus();
+    form_->FileList->setCurrentIndex(form_->FileList->model()->index(1, 0));
+    QTest::keyClick(form_->FileList, Qt::Key_Return);
+    QCOMPARE(memo.Calls().CurrentPosition(),
+             kept ? memo.Calls().PositionFromLine(1) : memo.Calls().PositionFromLine(3));
+
+    // The next run's origins name its own lines.
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QVERIFY(errors_->reported.empty());
+    for (std::size_t line = 0; line < expected.size(); ++line)
+      QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
+  }
+
   // Ctrl+F from anywhere in the window opens the find box over it, the
   // layout untouched; Esc closes it and the keyboard goes on in the view.
   void FindBoxOpensAndCloses() {
