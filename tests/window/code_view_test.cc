@@ -7,10 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "tests/window/window_test_support.h"
+#include "window/code_view/code_text.h"
+#include "window/code_view/editor_calls.h"
+#include "window/code_view/editor_document.h"
 #include "window/code_view/find_box.h"
 #include "window/code_view/lazy_mime_data.h"
+#include "window/code_view/line_count_watch.h"
 #include "window/code_view/scintilla_code_view.h"
 
 namespace velkaro {
@@ -107,6 +114,65 @@ class CodeViewTest : public QObject {
     QCOMPARE(copied.size(), length - 300000);  // each degree sign is two bytes, one character
     QVERIFY(copied.startsWith(QStringLiteral("line 0 at 60\u00B0\r\nline 1 at")));
     QVERIFY(copied.endsWith(QStringLiteral("line 299999 at 60\u00B0\r\n")));
+  }
+
+  // The document takes text up to its most, and refuses an append that
+  // would cross it whole.
+  void DocumentHoldsUpToItsMost() {
+    const QsciScintillaBase editor;
+    const EditorCalls calls(editor);
+    EditorDocument document(calls, 10);
+    document.Renew();
+    document.Append("12345678");
+    QVERIFY_THROWS_EXCEPTION(std::length_error, document.Append("abc"));
+    QCOMPARE(calls.Range(0, calls.Length()), "12345678");
+    document.Append("9A");
+    QCOMPARE(calls.Range(0, calls.Length()), "123456789A");
+    QVERIFY_THROWS_EXCEPTION(std::length_error, document.Append("B"));
+    document.Renew();
+    document.Append("fresh");
+    QCOMPARE(calls.Range(0, calls.Length()), "fresh");
+  }
+
+  // Lines that would take the text past what its document holds end the
+  // run: the append that crosses it throws, the lines not shown are
+  // dropped, the counts are those of the lines shown, and the view goes on
+  // taking lines that fit.
+  void TextPastItsMost() {
+    const QsciScintillaBase editor;
+    const EditorCalls calls(editor);
+    constexpr std::size_t kMost = 3 << 20;
+    EditorDocument document(calls, kMost);
+    LineCountWatch edits(calls);
+    CodeText text(document, edits, "first");
+    text.Clear();
+    const std::string line(998, 'x');
+    constexpr std::size_t kLineBytes = 1000;
+
+    QString message;
+    try {
+      for (std::size_t i = 0; i <= kMost / kLineBytes; ++i) text.Append(line);
+      text.Flush();
+    } catch (const std::length_error& error) {
+      message = QString::fromUtf8(error.what());
+    }
+
+    QCOMPARE(message, "The text has grown past the 3145728 bytes the code view can hold here");
+    const std::size_t shown = text.LineCount();
+    QVERIFY(shown > 0);
+    QVERIFY(shown < kMost / kLineBytes);
+    QCOMPARE(text.ByteCount(), shown * kLineBytes);
+    QCOMPARE(static_cast<std::size_t>(calls.Length()), shown * kLineBytes);
+    QCOMPARE(static_cast<std::size_t>(calls.LineCount()), shown + 1);
+    QVERIFY(calls.Range(0, calls.Length()).find_first_not_of("x\r\n") == std::string_view::npos);
+    text.Flush();
+    QCOMPARE(text.LineCount(), shown);
+
+    text.Append("end");
+    text.Flush();
+    QCOMPARE(text.LineCount(), shown + 1);
+    QCOMPARE(text.ByteCount(), shown * kLineBytes + 5);
+    QVERIFY(calls.Range(0, calls.Length()).ends_with("x\r\nend\r\n"));
   }
 
   // The horizontal range follows the widest line shown since the text was
