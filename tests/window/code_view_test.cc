@@ -1,6 +1,7 @@
 // The code view on its own: its text and counts, the editor's document, the
 // clipboard's data and the find box.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -202,6 +203,79 @@ class CodeViewTest : public QObject {
     view.Flush();
     const Position width = painted_width();
     QVERIFY2(width < view.viewport()->width(), qPrintable(QString::number(width)));
+  }
+
+  // A reader of the screen counts in UTF-16, the editor in UTF-8 bytes:
+  // every offset the accessible text takes or gives is that of the text as
+  // a QString, past characters of two, three and four bytes.
+  void AccessibleTextCountsInUtf16() {
+    ScintillaCodeView view(nullptr);
+    view.Text().Clear();
+    view.Text().Append("caf\xC3\xA9 x");
+    view.Text().Append("\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 end");
+    view.Text().Append("last");
+    view.Flush();
+    const QString shown = QString::fromStdString(StoredText(view));
+    QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(accessible);
+    QAccessibleTextInterface* const text = accessible->textInterface();
+    QVERIFY(text);
+    const EditorCalls& calls = view.Calls();
+    // The offsets between characters, the end included.
+    QList<int> offsets;
+    for (int offset = 0; offset <= shown.size(); ++offset) {
+      if (offset == shown.size() || !shown[offset].isLowSurrogate()) offsets << offset;
+    }
+    const auto bytes_before = [&](int offset) {
+      return static_cast<Position>(shown.left(offset).toUtf8().size());
+    };
+
+    QCOMPARE(text->characterCount(), shown.size());
+    for (const int start : offsets) {
+      for (const int end : offsets) {
+        if (end >= start) QCOMPARE(text->text(start, end), shown.mid(start, end - start));
+      }
+    }
+    for (const int offset : offsets) {
+      text->setCursorPosition(offset);
+      QCOMPARE(calls.CurrentPosition(), bytes_before(offset));
+      QCOMPARE(text->cursorPosition(), offset);
+
+      int start = -2;
+      int end = -2;
+      const qsizetype line_start = offset == 0 ? 0 : shown.lastIndexOf(u'\n', offset - 1) + 1;
+      const qsizetype line_break = shown.indexOf(u'\n', offset);
+      const qsizetype line_end = line_break < 0 ? shown.size() : line_break + 1;
+      QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end),
+               shown.mid(line_start, line_end - line_start));
+      QCOMPARE(start, line_start);
+      QCOMPARE(end, line_end);
+    }
+
+    const int from = static_cast<int>(shown.indexOf(u'\u65E5'));
+    const int to = static_cast<int>(shown.indexOf(u'e', from));
+    text->setSelection(0, from, to);
+    QCOMPARE(calls.SelectionStart(), bytes_before(from));
+    QCOMPARE(calls.SelectionEnd(), bytes_before(to));
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -2;
+    int end = -2;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, from);
+    QCOMPARE(end, to);
+
+    // Words are found within the line, past the emoji's two units.
+    QCOMPARE(text->textAtOffset(to + 1, QAccessible::WordBoundary, &start, &end), "end");
+    QCOMPARE(start, to);
+    QCOMPARE(end, to + 3);
+
+    // A new run's text is a new document, counted afresh.
+    view.Text().Clear();
+    view.Text().Append("\xC3\xA9");
+    view.Flush();
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(0, 3), "\u00E9\r\n");
+    QCOMPARE(text->cursorPosition(), 3);
   }
 
   // Nothing is taken or converted before a reader asks; bytes come as
