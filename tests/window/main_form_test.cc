@@ -343,7 +343,8 @@ class MainFormTest : public QObject {
       QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
     QCOMPARE(memo.OriginText(4), QString());
 
-    const long line_height = memo.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+    const auto line_height =
+        static_cast<int>(memo.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
     const QPoint over_line_1(20, line_height + line_height / 2);
     QHelpEvent hover(QEvent::ToolTip, over_line_1, memo.viewport()->mapToGlobal(over_line_1));
     QApplication::sendEvent(memo.viewport(), &hover);
