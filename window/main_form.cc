@@ -108,7 +108,10 @@ class RepaintedMessages : public MessageSink {
 }  // namespace
 
 TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
-    : messages_(messages), errors_(errors), anchoring_(kDesignedClient) {
+    : messages_(messages),
+      errors_(errors),
+      anchoring_(kDesignedClient),
+      frame_interval_(kFrameInterval) {
   setWindowTitle(QStringLiteral("Velkaro"));
   setWindowIcon(ProgramIcon());
   QPalette colours = palette();
@@ -202,7 +205,7 @@ void TMainForm::GoButtonClick() {
     FileList->ShowAppended();
     status.Show();
   };
-  FrameRepaint frames(*this, bring_up_to_date, kFrameInterval);
+  FrameRepaint frames(*this, bring_up_to_date, frame_interval_);
   StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
   RunOrigins origins(CodeMemo->Text());
