@@ -15,6 +15,10 @@
 #include "flatten/flatten_targets.h"
 #include "flatten/include_tree.h"
 
+#ifdef _WIN32
+#include "expansion/windows_text.h"
+#endif
+
 namespace velkaro {
 
 namespace {
@@ -92,13 +96,20 @@ int Flatten(const Options& options) {
 }  // namespace
 }  // namespace velkaro
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   velkaro::PrepareStandardOutput();
+#ifdef _WIN32
+  // argv holds the arguments in the ANSI code page, which cannot spell every
+  // file name; the wide command line can.
+  const std::vector<std::string> args = velkaro::ProgramArguments();
+#else
+  const std::vector<std::string> args(argv, argv + argc);
+#endif
   using velkaro::Options;
   Options options;
   bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (!options_done && arg.size() > 1 && arg.front() == '-') {
       if (arg == "--") {
         options_done = true;
