@@ -205,7 +205,7 @@ void TMainForm::GoButtonClick() {
   FrameRepaint frames(*this, bring_up_to_date, kFrameInterval);
   StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
-  RunOrigins origins(CodeMemo->Text());
+  RunOrigins origins(CodeMemo->Text(), *fs);
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
