@@ -14,6 +14,7 @@
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
 #include "window/code_view/find_box.h"
+#include "window/code_view/go_to_box.h"
 #include "window/code_view/run_origins.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/frame_repaint.h"
@@ -156,6 +157,7 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   QWidget::setTabOrder(GoButton, ExitButton);
   CodeMemo->setFocus();
   new FindBox(*CodeMemo, *this);
+  new GoToBox(*CodeMemo, *this);
   // Double-click or Enter on an entry the last run walked shows where its text starts.
   connect(FileList, &QAbstractItemView::activated, this, [this](const QModelIndex& entry) {
     const LineOriginTable* origins = CodeMemo->Text().Origins();

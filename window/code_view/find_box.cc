@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/code_view/text_search.h"
 #include "window/code_view/view_tool_box.h"
@@ -18,7 +19,11 @@ namespace {
 
 void AddShortcut(QWidget& where, QKeySequence::StandardKey keys, FindBox& box,
                  void (FindBox::*run)()) {
-  auto* shortcut = new QShortcut(keys, &where);
+  // Some platforms also find the next match with Ctrl+G, which is Go to's here.
+  QList<QKeySequence> bindings = QKeySequence::keyBindings(keys);
+  bindings.removeAll(GoToBox::Keys());
+  auto* shortcut = new QShortcut(&where);
+  shortcut->setKeys(bindings);
   QObject::connect(shortcut, &QShortcut::activated, &box, run);
 }
 
