@@ -13,7 +13,8 @@
 // clipboard's size and the peak memory after them. Last, times the find box's
 // search (FindInEditor) from the start of the text, with match case off and
 // on: of a text that is not in it, and of the text's last line, which is
-// found at or near its end (the median of three searches each).
+// found at or near its end (the median of three searches each), and Go to
+// the last line of an included file by its path:line.
 //
 // With --end, in place of Select All, Copy and find: presses Ctrl+Home, then
 // Ctrl+End in the code view, and prints where the caret went (its byte and
@@ -38,6 +39,7 @@
 #include <string>
 #include <string_view>
 
+#include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/code_view/text_search.h"
 #include "window/error_report.h"
@@ -246,6 +248,45 @@ bool PrintSelectCopyFind(velkaro::ScintillaCodeView& view, double text_megabytes
   return PrintFinds(view);
 }
 
+// Times Go to (the box's Enter) from the start of the text to the last line
+// the text shows of an included file, named by its real path and as the
+// compiler names it, from the root file's folder, here in other letter case
+// and with backslashes (the median of three each); false when it went
+// elsewhere.
+bool PrintGoTo(velkaro::TMainForm& form) {
+  velkaro::ScintillaCodeView& view = *form.CodeMemo;
+  auto* box = form.findChild<velkaro::GoToBox*>();
+  auto* field = box->findChild<QLineEdit*>();
+  std::size_t line = view.Text().LineCount() - 1;
+  while (line > 0 && !view.OriginText(line).contains(QStringLiteral(".dm:"))) --line;
+  const QString origin = view.OriginText(line);
+  const QString root = view.OriginText(0);
+  const QString compiler = origin.sliced(root.lastIndexOf(QLatin1Char('/')) + 1)
+                               .toUpper()
+                               .replace(QLatin1Char('/'), QLatin1Char('\\')) +
+                           QStringLiteral(":error: x");
+  std::array<double, 2> medians{};
+  bool right = true;
+  for (std::size_t i = 0; i < medians.size(); ++i) {
+    field->setText(i == 0 ? origin : compiler);
+    std::array<double, 3> times{};
+    for (double& time : times) {
+      view.Calls().Call(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0);
+      const Clock::time_point start = Clock::now();
+      box->Go();
+      time = Milliseconds(Clock::now() - start);
+      right = right && view.CaretLine() == line;
+    }
+    std::sort(times.begin(), times.end());
+    medians[i] = times[1];
+  }
+  std::printf("go to: %.2f ms by the real path, %.2f ms by %s, to view line %zu of %zu\n",
+              medians[0], medians[1], compiler.toUtf8().constData(), line + 1,
+              view.Text().LineCount());
+  if (!right) std::fprintf(stderr, "error: Go to went to the wrong line\n");
+  return right;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,7 +346,8 @@ int main(int argc, char** argv) {
   std::printf("clock read:     %.1f ns\n", ClockReadNanoseconds());
 
   form.CodeMemo->setFocus();
-  const bool right =
-      to_end ? PrintEnd(*form.CodeMemo) : PrintSelectCopyFind(*form.CodeMemo, text_megabytes);
+  const bool right = to_end
+                         ? PrintEnd(*form.CodeMemo)
+                         : PrintSelectCopyFind(*form.CodeMemo, text_megabytes) && PrintGoTo(form);
   return errors.count == 0 && right ? 0 : 1;
 }

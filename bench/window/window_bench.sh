@@ -24,7 +24,8 @@
 # xvfb-run (where installed; else offscreen) times Select All and Copy
 # (Ctrl+A, Ctrl+C) of the whole text, as X11 fills its selections there, and
 # the find box's search from the start of the text, match case off and on: of
-# a text that is not in it, and of its last line (found at or near its end).
+# a text that is not in it, and of its last line (found at or near its end);
+# and Go to the last line of an included file there, by its path:line.
 #
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the large project's parameters.
@@ -130,3 +131,4 @@ printf '  clipboard read:    %s\n' "$(field "clipboard read")"
 printf '  peak after copy:   %s\n' "$(field "peak after copy")"
 printf '  find not found:    %s\n' "$(field "find not found")"
 printf '  find last line:    %s\n' "$(field "find last line")"
+printf '  go to path:line:   %s\n' "$(field "go to")"

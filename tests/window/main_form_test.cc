@@ -337,7 +337,7 @@ class MainFormTest : public QObject {
     AddFile(root);
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
     ScintillaCodeView& memo = *form_->CodeMemo;
-    const std::string world = tree.Folder() + std::string(kWorldInclude);
+    const std::string world = tree.Path("code/world");
     const Texts expected{root + ":1", world + ":1", world + ":2", root + ":4"};
     for (std::size_t line = 0; line < expected.size(); ++line)
       QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);

@@ -9,18 +9,21 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/code_view/text_search.h"
+#include "window/code_view/view_tool_box.h"
 
 namespace velkaro {
 namespace {
 
-// From the top right corner of the view, so the box covers little of the text.
-constexpr int kMargin = 24;
-
 void AddShortcut(QWidget& where, QKeySequence::StandardKey keys, FindBox& box,
                  void (FindBox::*run)()) {
-  auto* shortcut = new QShortcut(keys, &where);
+  // Some platforms also find the next match with Ctrl+G, which is Go to's here.
+  QList<QKeySequence> bindings = QKeySequence::keyBindings(keys);
+  bindings.removeAll(GoToBox::Keys());
+  auto* shortcut = new QShortcut(&where);
+  shortcut->setKeys(bindings);
   QObject::connect(shortcut, &QShortcut::activated, &box, run);
 }
 
@@ -54,29 +57,14 @@ FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
   connect(next, &QPushButton::clicked, this, &FindBox::FindNext);
   connect(previous, &QPushButton::clicked, this, &FindBox::FindPrevious);
   connect(text_, &QLineEdit::textChanged, note_, &QLabel::clear);
-  // However the box is closed, the keyboard goes on in the view.
-  connect(this, &QDialog::finished, this, [this] {
-    view_.activateWindow();
-    view_.setFocus(Qt::OtherFocusReason);
-  });
+  ReturnFocusToViewOnClose(*this, view_);
   // The window's shortcuts also work while its tool window, the box, is active.
   AddShortcut(window, QKeySequence::Find, *this, &FindBox::Open);
   AddShortcut(window, QKeySequence::FindNext, *this, &FindBox::FindNext);
   AddShortcut(window, QKeySequence::FindPrevious, *this, &FindBox::FindPrevious);
 }
 
-void FindBox::Open() {
-  if (!isVisible()) {
-    adjustSize();
-    const QPoint corner = view_.mapToGlobal(QPoint(view_.width() - kMargin, kMargin));
-    move(corner.x() - frameGeometry().width(), corner.y());
-    show();
-  }
-  raise();
-  activateWindow();
-  text_->setFocus(Qt::ShortcutFocusReason);
-  text_->selectAll();
-}
+void FindBox::Open() { OpenOverView(*this, view_, *text_); }
 
 QString FindBox::WrappedToStart() { return tr("Reached the end, continued from the start"); }
 

@@ -42,6 +42,8 @@ class ScintillaCodeView : public QsciScintillaBase {
   // Puts the caret at the start of view line `line`, shows that line at the
   // top and gives the view the focus.
   void ShowLine(std::size_t line);
+  // The view line (from 0) the caret is on.
+  std::size_t CaretLine() const;
 
  protected:
   // Tab moves the focus on instead of inserting a tab.
@@ -55,8 +57,6 @@ class ScintillaCodeView : public QsciScintillaBase {
   bool viewportEvent(QEvent* event) override;
 
  private:
-  std::size_t CaretLine() const;
-
   EditorCalls calls_;
   EditorDocument document_;
   LineCountWatch edits_;
