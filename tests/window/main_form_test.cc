@@ -397,7 +397,7 @@ class MainFormTest : public QObject {
     AddFile(root);
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
     ScintillaCodeView& memo = *form_->CodeMemo;
-    const std::string world = tree.Folder() + std::string(kWorldInclude);
+    const std::string world = tree.Path("code/world");
     const Texts expected{root + ":1", world + ":1", world + ":2", root + ":4"};
     const Position lines = memo.Calls().LineCount();
 
