@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "window/code_view/editor_calls.h"
+#include "window/code_view/text_match.h"
 
 namespace velkaro {
 
@@ -23,12 +24,6 @@ enum class SearchOutcome { kFound, kFoundAfterWrapping, kNotFound };
 // text, then from the other end. A match found is selected and scrolled into
 // view; without one the selection stays as it was.
 SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, SearchOptions options);
-
-// The bytes [start, end) of the editor's text.
-struct TextMatch {
-  Position start = 0;
-  Position end = 0;
-};
 
 // The blocks FindInRange scans at a time: small, so that a character beyond
 // ASCII in a text searched ignoring case leaves little text to the editor's
