@@ -9,8 +9,8 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "window/code_view/regex_search.h"
 #include "window/code_view/scintilla_code_view.h"
-#include "window/code_view/text_search.h"
 
 namespace velkaro {
 namespace {
@@ -32,21 +32,25 @@ FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
   text_ = new QLineEdit(this);
   match_case_ = new QCheckBox(tr("Match &case"), this);
   whole_word_ = new QCheckBox(tr("&Whole word"), this);
+  regular_expression_ = new QCheckBox(tr("&Regular expression"), this);
   auto* next = new QPushButton(tr("Find &Next"), this);
   auto* previous = new QPushButton(tr("Find &Previous"), this);
   note_ = new QLabel(this);
+  // PCRE2's messages can be longer than the box is wide.
+  note_->setWordWrap(true);
   // Enter finds the next match.
   next->setDefault(true);
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(text_, 0, 0, 1, 2);
+  layout->addWidget(text_, 0, 0, 1, 3);
   layout->addWidget(match_case_, 1, 0);
   layout->addWidget(whole_word_, 1, 1);
+  layout->addWidget(regular_expression_, 1, 2);
   layout->addWidget(next, 2, 0);
   layout->addWidget(previous, 2, 1);
-  layout->addWidget(note_, 3, 0, 1, 2);
+  layout->addWidget(note_, 3, 0, 1, 3);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  // Room for the longest note, so the box keeps its size and place.
+  // Room for the longest of its own notes, so the box keeps its size and place.
   const QFontMetrics metrics = note_->fontMetrics();
   note_->setMinimumWidth(std::max(metrics.horizontalAdvance(WrappedToStart()),
                                   metrics.horizontalAdvance(WrappedToEnd())));
@@ -86,24 +90,38 @@ void FindBox::FindNext() { Find(false); }
 
 void FindBox::FindPrevious() { Find(true); }
 
+QString FindBox::ErrorNote(const RegexError& error) {
+  QString message = QString::fromUtf8(error.what());
+  if (!error.Offset()) return message;
+  return tr("Error at offset %1: %2").arg(*error.Offset()).arg(message);
+}
+
+SearchOptions FindBox::Options(bool backwards) const {
+  return {.match_case = match_case_->isChecked(),
+          .whole_word = whole_word_->isChecked(),
+          .backwards = backwards,
+          .regular_expression = regular_expression_->isChecked()};
+}
+
 void FindBox::Find(bool backwards) {
   if (text_->text().isEmpty()) {
     Open();
     return;
   }
-  const SearchOptions options{.match_case = match_case_->isChecked(),
-                              .whole_word = whole_word_->isChecked(),
-                              .backwards = backwards};
-  switch (FindInEditor(view_.Calls(), text_->text(), options)) {
-    case SearchOutcome::kFound:
-      note_->clear();
-      break;
-    case SearchOutcome::kFoundAfterWrapping:
-      note_->setText(backwards ? WrappedToEnd() : WrappedToStart());
-      break;
-    case SearchOutcome::kNotFound:
-      note_->setText(tr("not found"));
-      break;
+  try {
+    switch (FindInEditor(view_.Calls(), text_->text(), Options(backwards))) {
+      case SearchOutcome::kFound:
+        note_->clear();
+        break;
+      case SearchOutcome::kFoundAfterWrapping:
+        note_->setText(backwards ? WrappedToEnd() : WrappedToStart());
+        break;
+      case SearchOutcome::kNotFound:
+        note_->setText(tr("not found"));
+        break;
+    }
+  } catch (const RegexError& error) {
+    note_->setText(ErrorNote(error));
   }
 }
 

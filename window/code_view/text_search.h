@@ -1,6 +1,7 @@
 // A search of the editor's whole text, from the selection on, wrapping
 // around at the end, that finds exactly what the editor's own search finds
-// without stepping through the text one character at a time.
+// without stepping through the text one character at a time; or a regular
+// expression's matches (regex_search.h).
 #pragma once
 
 #include <QByteArray>
@@ -16,13 +17,19 @@ struct SearchOptions {
   bool match_case = false;
   bool whole_word = false;
   bool backwards = false;
+  // The text is a regular expression (Regex), matched with the options'
+  // match case and whole word.
+  bool regular_expression = false;
 };
 
 enum class SearchOutcome { kFound, kFoundAfterWrapping, kNotFound };
 
 // Searches after the selection (before it, backwards) up to the end of the
 // text, then from the other end. A match found is selected and scrolled into
-// view; without one the selection stays as it was.
+// view; without one the selection stays as it was. A regular expression's
+// match backwards is the last that ends at or before the selection's start;
+// either way, an empty match where the selection is empty is passed over.
+// Throws RegexError for a regular expression PCRE2 refuses or gives up on.
 SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, SearchOptions options);
 
 // The blocks FindInRange scans at a time: small, so that a character beyond
