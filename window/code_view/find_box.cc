@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "window/code_view/find_all_list.h"
 #include "window/code_view/regex_search.h"
 #include "window/code_view/scintilla_code_view.h"
 
@@ -17,6 +20,9 @@ namespace {
 
 // From the top right corner of the view, so the box covers little of the text.
 constexpr int kMargin = 24;
+// Between the box and the list of Find All under it, which starts at the
+// view's left edge.
+constexpr int kListGap = 8;
 
 void AddShortcut(QWidget& where, QKeySequence::StandardKey keys, FindBox& box,
                  void (FindBox::*run)()) {
@@ -35,9 +41,11 @@ FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
   regular_expression_ = new QCheckBox(tr("&Regular expression"), this);
   auto* next = new QPushButton(tr("Find &Next"), this);
   auto* previous = new QPushButton(tr("Find &Previous"), this);
+  auto* all = new QPushButton(tr("Find &All"), this);
   note_ = new QLabel(this);
   // PCRE2's messages can be longer than the box is wide.
   note_->setWordWrap(true);
+  list_ = new FindAllList(view_, window);
   // Enter finds the next match.
   next->setDefault(true);
 
@@ -48,6 +56,7 @@ FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
   layout->addWidget(regular_expression_, 1, 2);
   layout->addWidget(next, 2, 0);
   layout->addWidget(previous, 2, 1);
+  layout->addWidget(all, 2, 2);
   layout->addWidget(note_, 3, 0, 1, 3);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   // Room for the longest of its own notes, so the box keeps its size and place.
@@ -57,6 +66,7 @@ FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
 
   connect(next, &QPushButton::clicked, this, &FindBox::FindNext);
   connect(previous, &QPushButton::clicked, this, &FindBox::FindPrevious);
+  connect(all, &QPushButton::clicked, this, &FindBox::FindAll);
   connect(text_, &QLineEdit::textChanged, note_, &QLabel::clear);
   // However the box is closed, the keyboard goes on in the view.
   connect(this, &QDialog::finished, this, [this] {
@@ -123,6 +133,31 @@ void FindBox::Find(bool backwards) {
   } catch (const RegexError& error) {
     note_->setText(ErrorNote(error));
   }
+}
+
+void FindBox::FindAll() {
+  if (text_->text().isEmpty()) {
+    Open();
+    return;
+  }
+  std::vector<TextMatch> matches;
+  try {
+    matches = FindAllInEditor(view_.Calls(), text_->text(), Options(false));
+  } catch (const RegexError& error) {
+    note_->setText(ErrorNote(error));
+    return;
+  }
+  if (matches.empty()) {
+    note_->setText(tr("not found"));
+    list_->Clear();
+    list_->hide();
+    return;
+  }
+  note_->setText(matches.size() == 1 ? tr("1 match") : tr("%L1 matches").arg(matches.size()));
+  if (!list_->isVisible()) {
+    list_->move(view_.mapToGlobal(QPoint(0, 0)).x(), frameGeometry().bottom() + 1 + kListGap);
+  }
+  list_->Show(std::move(matches));
 }
 
 }  // namespace velkaro

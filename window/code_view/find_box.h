@@ -12,6 +12,7 @@ class QLineEdit;
 
 namespace velkaro {
 
+class FindAllList;
 class RegexError;
 class ScintillaCodeView;
 
@@ -19,8 +20,9 @@ class ScintillaCodeView;
 // next match) find the next and the previous match, in the box and in the
 // window. The text is a regular expression (regex_search.h) where the box
 // says so; one PCRE2 refuses finds nothing, and the box shows PCRE2's
-// message. Esc closes it and gives the view the focus again. The view must
-// outlive it.
+// message. Find All lists every match in a tool window of its own
+// (find_all_list.h) and says how many there are. Esc closes it and gives
+// the view the focus again. The view must outlive it.
 class FindBox : public QDialog {
   Q_OBJECT
 
@@ -32,6 +34,7 @@ class FindBox : public QDialog {
   // Finds with the box's text; opens the box while it has none.
   void FindNext();
   void FindPrevious();
+  void FindAll();
 
  private:
   // The notes of a search that wrapped around.
@@ -47,6 +50,7 @@ class FindBox : public QDialog {
   QCheckBox* whole_word_;
   QCheckBox* regular_expression_;
   QLabel* note_;
+  FindAllList* list_;
 };
 
 }  // namespace velkaro

@@ -216,4 +216,21 @@ SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, Searc
   return found.wrapped ? SearchOutcome::kFoundAfterWrapping : SearchOutcome::kFound;
 }
 
+std::vector<TextMatch> FindAllInEditor(const EditorCalls& editor, const QString& text,
+                                       SearchOptions options) {
+  const QByteArray needle = text.toUtf8();
+  if (needle.isEmpty()) return {};
+  const Position length = editor.Length();
+  if (options.regular_expression) {
+    return CompiledRegex(needle, options).FindAll(editor.Range(0, length));
+  }
+  options.backwards = false;
+  std::vector<TextMatch> matches;
+  for (Position from = 0; const auto match = FindInRange(editor, needle, options, from, length);) {
+    matches.push_back(*match);
+    from = match->end;
+  }
+  return matches;
+}
+
 }  // namespace velkaro

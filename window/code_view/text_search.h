@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "window/code_view/editor_calls.h"
 #include "window/code_view/text_match.h"
@@ -31,6 +32,12 @@ enum class SearchOutcome { kFound, kFoundAfterWrapping, kNotFound };
 // either way, an empty match where the selection is empty is passed over.
 // Throws RegexError for a regular expression PCRE2 refuses or gives up on.
 SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, SearchOptions options);
+
+// Every match from the start of the text, none overlapping, each as Find Next
+// would find it after the one before; `options.backwards` is not looked at.
+// Throws as FindInEditor does.
+std::vector<TextMatch> FindAllInEditor(const EditorCalls& editor, const QString& text,
+                                       SearchOptions options);
 
 // The blocks FindInRange scans at a time: small, so that a character beyond
 // ASCII in a text searched ignoring case leaves little text to the editor's
