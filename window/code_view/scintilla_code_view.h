@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 
 #include "window/code_view/code_text.h"
 #include "window/code_view/editor_calls.h"
@@ -29,6 +30,9 @@ class ScintillaCodeView : public QsciScintillaBase {
   const CodeText& Text() const { return text_; }
   const EditorCalls& Calls() const { return calls_; }
   const SelectionClipboard& Selection() const { return selection_; }
+  // Counts the hand edits and the runs' new texts: byte positions taken in
+  // the text still name the same bytes while the count stays.
+  std::uint64_t TextChanges() const { return edits_.Changes(); }
 
   // Hands every gathered line to the editor and puts the caret after the
   // newest line, the view following it.
