@@ -292,42 +292,44 @@ bool PrintGoTo(velkaro::TMainForm& form) {
               medians[0], medians[1], compiler.toUtf8().constData(), line + 1,
               view.Text().LineCount());
   if (!right) std::fprintf(stderr, "error: Go to went to the wrong line\n");
-  // Find All in the box: the median of three, and the box's note after it.
-  std::pair<double, QString> TimeFindAll(velkaro::FindBox & box, const QString& text,
-                                         bool regular_expression) {
-    box.findChild<QLineEdit*>()->setText(text);
-    // Match case, whole word, regular expression.
-    box.findChildren<QCheckBox*>().at(2)->setChecked(regular_expression);
-    QPushButton* find_all = nullptr;
-    for (QPushButton* button : box.findChildren<QPushButton*>()) {
-      if (button->text() == "Find &All") find_all = button;
-    }
-    std::array<double, 3> times{};
-    for (double& time : times) {
-      const Clock::time_point start = Clock::now();
-      find_all->click();
-      QApplication::processEvents();
-      time = Milliseconds(Clock::now() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[1], box.findChild<QLabel*>()->text()};
-  }
+  return right;
+}
 
-  // Prints Find All's figures; false when the text not in the project was found.
-  bool PrintFindAlls(velkaro::FindBox & box) {
-    const auto [absent, absent_note] =
-        TimeFindAll(box, QStringLiteral("\"not in the text\""), false);
-    const auto [phrase, phrase_note] =
-        TimeFindAll(box, QStringLiteral("istype(held, /obj/item/tool)"), false);
-    const auto [regex, regex_note] =
-        TimeFindAll(box, QStringLiteral("istype\\(\\w+, /obj/\\w+/tool\\)"), true);
-    std::printf("find all not found: %.1f ms, %s\n", absent, qPrintable(absent_note));
-    std::printf("find all phrase: %.1f ms, %s\n", phrase, qPrintable(phrase_note));
-    std::printf("find all regex: %.1f ms, %s\n", regex, qPrintable(regex_note));
-    const bool right = absent_note == "not found";
-    if (!right) std::fprintf(stderr, "error: Find All found a text not in the project\n");
-    return right;
+// Find All in the box: the median of three, and the box's note after it.
+std::pair<double, QString> TimeFindAll(velkaro::FindBox& box, const QString& text,
+                                       bool regular_expression) {
+  box.findChild<QLineEdit*>()->setText(text);
+  // Match case, whole word, regular expression.
+  box.findChildren<QCheckBox*>().at(2)->setChecked(regular_expression);
+  QPushButton* find_all = nullptr;
+  for (QPushButton* button : box.findChildren<QPushButton*>()) {
+    if (button->text() == "Find &All") find_all = button;
   }
+  std::array<double, 3> times{};
+  for (double& time : times) {
+    const Clock::time_point start = Clock::now();
+    find_all->click();
+    QApplication::processEvents();
+    time = Milliseconds(Clock::now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return {times[1], box.findChild<QLabel*>()->text()};
+}
+
+// Prints Find All's figures; false when the text not in the project was found.
+bool PrintFindAlls(velkaro::FindBox& box) {
+  const auto [absent, absent_note] = TimeFindAll(box, QStringLiteral("\"not in the text\""), false);
+  const auto [phrase, phrase_note] =
+      TimeFindAll(box, QStringLiteral("istype(held, /obj/item/tool)"), false);
+  const auto [regex, regex_note] =
+      TimeFindAll(box, QStringLiteral("istype\\(\\w+, /obj/\\w+/tool\\)"), true);
+  std::printf("find all not found: %.1f ms, %s\n", absent, qPrintable(absent_note));
+  std::printf("find all phrase: %.1f ms, %s\n", phrase, qPrintable(phrase_note));
+  std::printf("find all regex: %.1f ms, %s\n", regex, qPrintable(regex_note));
+  const bool right = absent_note == "not found";
+  if (!right) std::fprintf(stderr, "error: Find All found a text not in the project\n");
+  return right;
+}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "expansion/entry_list.h"
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
 #include "tests/window/window_test_support.h"
@@ -72,12 +73,12 @@ QString Named(QString row, const Project& project) {
 
 // A run of the walk over the root into the view, as Begin makes it.
 void Run(ScintillaCodeView& view, const std::string& root) {
-  test::RecordingFileList files;
+  EntryList files;
   files.Append(root);
   test::RecordingMessages messages;
   test::Recorder progress;
-  RunOrigins origins(view.Text());
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
+  RunOrigins origins(view.Text(), *fs);
   ExpandFileList({view.Text(), files, progress, messages, &origins}, *fs);
   view.Flush();
 }
