@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "expansion/ascii.h"
 #include "expansion/windows_text.h"
@@ -31,26 +32,38 @@ class UniqueHandle {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// An open without access rights asks nothing of the file's sharing, so it
+// reaches a file that another program holds open.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A text that `fill(buffer, size)` writes, answering its length, or the size
+// it needs (the closing null counted) when the buffer is too small, or 0 when
+// it fails: then nothing.
+template <typename Fill>
+std::optional<std::wstring> SystemText(Fill fill) {
+  std::wstring text(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD needed = fill(text.data(), static_cast<DWORD>(text.size()));
+    if (needed == 0) return std::nullopt;
+    const bool fits = needed < text.size();
+    text.resize(needed);
+    if (fits) return text;
+  }
+}
+
 // The full path in the form that lifts the length limit. The system resolves
 // relative names, dots and both separators as it always would; names it maps
 // to devices (\\.\NUL) and texts already in a long form are left as it gives
 // them.
 std::wstring LongPath(std::string_view path) {
   std::wstring wide = WidePath(path);
-  std::wstring full(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD needed =
-        ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (needed == 0) return wide;  // Let the open report what is wrong with it.
-    if (needed < full.size()) {
-      full.resize(needed);
-      break;
-    }
-    full.resize(needed);
-  }
-  if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) return full;
-  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
-  return LR"(\\?\)" + full;
+  std::optional<std::wstring> full = SystemText([&](wchar_t* buffer, DWORD size) {
+    return ::GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+  });
+  if (!full) return wide;  // Let the open report what is wrong with it.
+  if (full->starts_with(LR"(\\?\)") || full->starts_with(LR"(\\.\)")) return std::move(*full);
+  if (full->starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full->substr(2);
+  return LR"(\\?\)" + *full;
 }
 
 UniqueHandle Open(std::string_view path, DWORD access, DWORD share) {
@@ -74,9 +87,7 @@ std::unique_ptr<FileSystem> NativeFileSystem() { return std::make_unique<Windows
 
 bool WindowsFileSystem::IsFile(std::string_view path) {
   if (path.empty() || IsSeparator(static_cast<unsigned char>(path.back()))) return false;
-  // An open without access rights asks nothing of the file's sharing, so a
-  // file that another program holds open still exists.
-  const UniqueHandle file = Open(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  const UniqueHandle file = Open(path, 0, kShareAll);
   BY_HANDLE_FILE_INFORMATION info;
   return file.valid() && IsDiskFile(file, info);
 }
@@ -119,18 +130,26 @@ std::string WindowsFileSystem::FullPath(std::string_view path) {
   // kept as written; anything else is relative to the current directory.
   const bool rooted = !path.empty() && IsSeparator(static_cast<unsigned char>(path.front()));
   if (rooted || StartsWithDriveLetter(path)) return ShownPath(path);
-  std::wstring current(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD needed = ::GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data());
-    if (needed == 0) return ShownPath(path);
-    if (needed < current.size()) {
-      current.resize(needed);
-      break;
-    }
-    current.resize(needed);
-  }
-  if (current.empty() || !IsSeparator(current.back())) current.push_back(L'\\');
-  return Utf8(current) + ShownPath(path);
+  std::optional<std::wstring> current =
+      SystemText([](wchar_t* buffer, DWORD size) { return ::GetCurrentDirectoryW(size, buffer); });
+  if (!current) return ShownPath(path);
+  if (current->empty() || !IsSeparator(current->back())) current->push_back(L'\\');
+  return Utf8(*current) + ShownPath(path);
+}
+
+std::string WindowsFileSystem::RealPath(std::string_view path) {
+  const UniqueHandle file = Open(path, 0, kShareAll);
+  if (!file.valid()) return FullPath(path);
+  const std::optional<std::wstring> real = SystemText([&](wchar_t* buffer, DWORD size) {
+    return ::GetFinalPathNameByHandleW(file.get(), buffer, size,
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  });
+  if (!real) return FullPath(path);
+  // The system answers in the long form; paths are shown in the usual one.
+  std::wstring_view shown = *real;
+  if (shown.starts_with(LR"(\\?\UNC\)")) return R"(\\)" + Utf8(shown.substr(8));
+  if (shown.starts_with(LR"(\\?\)")) shown.remove_prefix(4);
+  return Utf8(shown);
 }
 
 }  // namespace velkaro

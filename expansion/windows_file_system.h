@@ -19,11 +19,16 @@ namespace velkaro {
 // handle has the file open for writing (or refuses to share it with readers),
 // and names the file in that error. A file's identity is its volume serial
 // number and file index. Error texts are the system's messages, in UTF-8.
+//
+// RealPath is the path the system gives for the opened file: absolute, with
+// backslashes, dots and links resolved and each name as the disk spells it;
+// where the file cannot be opened, the full path.
 class WindowsFileSystem : public FileSystem {
  public:
   bool IsFile(std::string_view path) override;
   FileContent ReadFile(std::string_view path) override;
   std::string FullPath(std::string_view path) override;
+  std::string RealPath(std::string_view path) override;
 };
 
 }  // namespace velkaro

@@ -2,6 +2,8 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, whose types it takes.
+#include <shellapi.h>
 
 #include <memory>
 #include <stdexcept>
@@ -20,8 +22,21 @@ bool ToWide(UINT code_page, DWORD flags, std::string_view text, std::wstring& wi
   return ::MultiByteToWideChar(code_page, flags, text.data(), size, wide.data(), needed) == needed;
 }
 
+// WideCharToMultiByte over the whole text.
+std::string Narrow(UINT code_page, std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int needed =
+      ::WideCharToMultiByte(code_page, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+  if (needed > 0) {
+    ::WideCharToMultiByte(code_page, 0, text.data(), size, narrow.data(), needed, nullptr, nullptr);
+  }
+  return narrow;
+}
+
 struct LocalFreer {
-  void operator()(wchar_t* text) const { ::LocalFree(text); }
+  void operator()(void* memory) const { ::LocalFree(memory); }
 };
 
 }  // namespace
@@ -33,17 +48,21 @@ std::wstring WidePath(std::string_view path) {
   throw std::runtime_error("Cannot convert a path text to UTF-16");
 }
 
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int needed =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-  if (needed > 0) {
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), needed, nullptr, nullptr);
-  }
-  return utf8;
+std::string Utf8(std::wstring_view text) { return Narrow(CP_UTF8, text); }
+
+std::string AnsiText(std::string_view utf8) { return Narrow(CP_ACP, WidePath(utf8)); }
+
+std::vector<std::string> Utf8Arguments(const wchar_t* command_line) {
+  int count = 0;
+  const std::unique_ptr<wchar_t*, LocalFreer> wide(::CommandLineToArgvW(command_line, &count));
+  if (!wide) throw std::runtime_error("Cannot split the command line");
+  std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide.get()[i]));
+  return arguments;
 }
+
+std::vector<std::string> ProgramArguments() { return Utf8Arguments(::GetCommandLineW()); }
 
 std::string ShownPath(std::string_view path) { return Utf8(WidePath(path)); }
 

@@ -5,18 +5,24 @@
 #include <cstdio>
 
 #include "expansion/walk_targets.h"
+#include "flatten/origin_prefix.h"
 #include "flatten/output_stream.h"
 
 namespace velkaro {
 
-// Streams each line as it comes, or only counts it when out is null; the
-// text is never held.
+// Streams each line as it comes, after its origin where one is given, or
+// only counts it when out is null; the text is never held.
 class StreamCodeView : public CodeView {
  public:
-  explicit StreamCodeView(OutputStream* out) : out_(out) {}
+  explicit StreamCodeView(OutputStream* out, OriginPrefix* origins = nullptr)
+      : out_(out), origins_(origins) {}
   void Clear() override { lines_ = bytes_ = 0; }
   void Append(std::string_view line) override {
-    if (out_) out_->WriteLine(line);
+    if (out_ && origins_) {
+      out_->WriteLine(origins_->Take(), line);
+    } else if (out_) {
+      out_->WriteLine(line);
+    }
     ++lines_;
     bytes_ += line.size() + 2;
   }
@@ -25,6 +31,7 @@ class StreamCodeView : public CodeView {
 
  private:
   OutputStream* out_;
+  OriginPrefix* origins_;
   std::size_t lines_ = 0;
   std::size_t bytes_ = 0;
 };

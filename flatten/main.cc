@@ -15,18 +15,23 @@
 #include "flatten/flatten_targets.h"
 #include "flatten/include_tree.h"
 
+#ifdef _WIN32
+#include "expansion/windows_text.h"
+#endif
+
 namespace velkaro {
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: velkaro-flatten [--list | --tree] [--stats] ROOT...\n"
+    "Usage: velkaro-flatten [--list | --tree | --origins] [--stats] ROOT...\n"
     "Print the code of the ROOT files with every #include \"...\" line replaced,\n"
     "depth first, by the lines of the file it names.\n"
     "\n"
     "  --list     print the followed files instead of the code, one per line\n"
     "  --tree     print the include tree instead of the code: each entry\n"
     "             indented by its nesting, a tab, and the file found\n"
+    "  --origins  print each code line after where it came from, PATH:LINE:\n"
     "  --stats    print the line, byte and file counts to standard error\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
@@ -37,6 +42,7 @@ constexpr const char* kUsage =
 struct Options {
   bool list = false;
   bool tree = false;
+  bool origins = false;
   bool stats = false;
   std::vector<std::string> roots;
 };
@@ -49,7 +55,9 @@ int UsageError(const std::string& why) {
 int Flatten(const Options& options) {
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   OutputStream out(STDOUT_FILENO);
-  StreamCodeView code(options.list || options.tree ? nullptr : &out);
+  OriginPrefix origins(*fs);
+  StreamCodeView code(options.list || options.tree ? nullptr : &out,
+                      options.origins ? &origins : nullptr);
   EntryList files;
   IncludeTree tree(files, *fs, out);
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
@@ -58,7 +66,10 @@ int Flatten(const Options& options) {
 
   int exit_status = 0;
   try {
-    ExpandFileList({code, files, status, messages, options.tree ? &tree : nullptr}, *fs);
+    LineOrigins* recorded = nullptr;
+    if (options.tree) recorded = &tree;
+    if (options.origins) recorded = &origins;
+    ExpandFileList({code, files, status, messages, recorded}, *fs);
   } catch (const OutputClosed&) {
     return 0;
   } catch (const OutputError&) {
@@ -85,13 +96,20 @@ int Flatten(const Options& options) {
 }  // namespace
 }  // namespace velkaro
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   velkaro::PrepareStandardOutput();
+#ifdef _WIN32
+  // argv holds the arguments in the ANSI code page, which cannot spell every
+  // file name; the wide command line can.
+  const std::vector<std::string> args = velkaro::ProgramArguments();
+#else
+  const std::vector<std::string> args(argv, argv + argc);
+#endif
   using velkaro::Options;
   Options options;
   bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (!options_done && arg.size() > 1 && arg.front() == '-') {
       if (arg == "--") {
         options_done = true;
@@ -99,6 +117,8 @@ int main(int argc, char** argv) {
         options.list = true;
       } else if (arg == "--tree") {
         options.tree = true;
+      } else if (arg == "--origins") {
+        options.origins = true;
       } else if (arg == "--stats") {
         options.stats = true;
       } else if (arg == "--help" || arg == "-h") {
@@ -115,8 +135,8 @@ int main(int argc, char** argv) {
     options.roots.emplace_back(arg);
   }
   if (options.roots.empty()) return velkaro::UsageError("no root file given");
-  if (options.list && options.tree)
-    return velkaro::UsageError("--list and --tree exclude each other");
+  if (options.list + options.tree + options.origins > 1)
+    return velkaro::UsageError("--list, --tree and --origins exclude each other");
   try {
     return velkaro::Flatten(options);
   } catch (const std::exception& error) {

@@ -32,15 +32,19 @@ class OutputStream {
   OutputStream& operator=(const OutputStream&) = delete;
 
   // The text followed by a line feed.
-  void WriteLine(std::string_view text) {
-    if (text.size() + 1 > kCapacity - used_) Flush();
-    if (text.size() + 1 > kCapacity) {
+  void WriteLine(std::string_view text) { WriteLine({}, text); }
+  // The prefix and the text, then a line feed.
+  void WriteLine(std::string_view prefix, std::string_view text) {
+    const std::size_t size = prefix.size() + text.size() + 1;
+    if (size > kCapacity - used_) Flush();
+    if (size > kCapacity) {
+      WriteAll(prefix);
       WriteAll(text);
       WriteAll("\n");
       return;
     }
-    std::char_traits<char>::copy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
+    Copy(prefix);
+    Copy(text);
     buffer_[used_++] = '\n';
   }
 
@@ -52,6 +56,10 @@ class OutputStream {
   static constexpr std::size_t kCapacity = 1 << 20;
 
   void WriteAll(std::string_view bytes);
+  void Copy(std::string_view bytes) {
+    std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
 
   int fd_;
   std::unique_ptr<char[]> buffer_;

@@ -31,6 +31,8 @@ packages=(
   g++ make cmake
   libgtest-dev
   qt6-base-dev libqscintilla2-qt6-dev
+  # PCRE2's 8-bit library and its headers: the find box's regular expressions.
+  libpcre2-dev
   # Qt's SVG icon engine draws the program's icon.
   libqt6svg6
   time

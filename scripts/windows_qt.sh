@@ -45,6 +45,11 @@ tar -xf "$work"/qt6-base_*.orig.tar.* -C "$work"
 tar -xf "$work"/qscintilla2_*.orig.tar.* -C "$work"
 qt_source=$(echo "$work"/qtbase-everywhere-src-*)
 qsci_source=$(echo "$work"/qscintilla2-*/)
+# Without OpenGL, 6.4.2's Windows platform plugin still asks the dynamic
+# OpenGL loader whether the driver is a software one: answer no, as it does
+# where that loader is off.
+sed -i '/^static inline bool isSoftwareGl()/,/^}/s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+  "$qt_source/src/plugins/platforms/windows/qwindowswindow.cpp"
 
 # Qt's configure runs none of what it builds; the toolchain's Wine emulator
 # would only make its checks slower.

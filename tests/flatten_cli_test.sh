@@ -17,6 +17,21 @@ check "code on stdout" $'// start\nhello world\n\n#define LAST' "$out"
 check "stats on stderr" $'Line Count: 4\nTotal Bytes: 39\nTotal Files: 2' "$(cat "$dir/err")"
 check "exit status of a complete run" 0 "$status"
 
+# --origins: each code line after the file it came from, as the disk spells
+# it (code\World.dm is code/world.dm), and its line there; passed-over
+# includes and nested files keep the numbering right.
+real=$(pwd -P)
+out=$("$flatten" --origins main.dme 2>"$dir/err"); status=$?
+check "--origins prefixes" "$real/main.dme:1:// start
+$real/code/world.dm:1:hello world
+$real/code/world.dm:2:
+$real/main.dme:4:#define LAST" "$out"
+check "exit status of --origins" 0 "$status"
+for other in --list --tree; do
+  "$flatten" --origins "$other" main.dme >/dev/null 2>&1; status=$?
+  check "--origins with $other is a usage error" 2 "$status"
+done
+
 out=$("$flatten" --list main.dme main.dme); status=$?
 check "list of followed files" "$dir/proj/main.dme"$'\n'"$dir/proj/main.dme"$'\ncode\\World.dm\ncode\\World.dm' "$out"
 check "exit status of --list" 0 "$status"

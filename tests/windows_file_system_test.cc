@@ -146,6 +146,34 @@ TEST_F(WindowsFileSystemTest, NamesAreUtf8WhereValidElseInTheAnsiCodePage) {
                                                          SystemMessage(ERROR_FILE_NOT_FOUND));
 }
 
+// Whatever spelling reached the file, its real path is the disk's: letter
+// case, backslashes, no dots, names outside ASCII kept; a file that cannot be
+// opened keeps its full path.
+TEST_F(WindowsFileSystemTest, RealPathSpellsTheFileAsTheDiskDoes) {
+  std::filesystem::create_directories(tree_.root() / L"\u65e5\u672c");
+  std::ofstream(tree_.root() / L"\u65e5\u672c" / L"\u00e9t\u00e9.dm") << "summer";
+  // The tree's folder as the disk spells it, found by another route.
+  std::wstring folder(32'768, L'\0');
+  folder.resize(
+      ::GetLongPathNameW(tree_.root().c_str(), folder.data(), static_cast<DWORD>(folder.size())));
+  ASSERT_FALSE(folder.empty());
+  const std::string disk = Utf8(folder);
+  const CurrentDirectory here(tree_.root());
+  const struct {
+    std::string path;
+    std::string real;
+  } cases[] = {
+      {Path("CODE\\MOBS\\HUMAN.DM"), disk + "\\code\\mobs\\human.dm"},
+      {Path("Code/World.dm"), disk + "\\code\\world.dm"},
+      {Path("code/empty/../mobs/./Human.dm"), disk + "\\code\\mobs\\human.dm"},
+      {"code\\WORLD.DM", disk + "\\code\\world.dm"},
+      {Path("\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA9t\xC3\xA9.dm"),
+       disk + "\\\xE6\x97\xA5\xE6\x9C\xAC\\\xC3\xA9t\xC3\xA9.dm"},
+      {Path("code/missing.dm"), Path("code/missing.dm")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fs_.RealPath(c.path), c.real) << c.path;
+}
+
 TEST_F(WindowsFileSystemTest, OpenErrorsNameTheFullPathAndTheSystemsMessage) {
   const struct {
     std::string path;

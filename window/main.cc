@@ -15,6 +15,10 @@
 #include "window/root_files.h"
 #include "window/start_arguments.h"
 
+#ifdef _WIN32
+#include "expansion/windows_text.h"
+#endif
+
 namespace {
 
 // Answers --help and --version, or a usage error; -1 when the window is to start.
@@ -41,7 +45,19 @@ int Answer(const velkaro::StartArguments& arguments) {
 int main(int argc, char** argv) {
   // The command line is answered before Qt starts, so that help, version and
   // usage errors need no display.
+#ifdef _WIN32
+  // Qt's entry point hands main the arguments in the ANSI code page, which
+  // cannot spell every file name; the wide command line can. Qt reads the
+  // options it is handed in the ANSI code page again.
+  const std::vector<std::string> utf8 = velkaro::ProgramArguments();
+  std::vector<const char*> texts;
+  for (const std::string& text : utf8) texts.push_back(text.c_str());
+  velkaro::StartArguments arguments =
+      velkaro::ParseStartArguments(static_cast<int>(texts.size()), texts.data());
+  for (std::string& option : arguments.qt_options) option = velkaro::AnsiText(option);
+#else
   velkaro::StartArguments arguments = velkaro::ParseStartArguments(argc, argv);
+#endif
   if (const int status = Answer(arguments); status >= 0) return status;
   // Qt is handed its own options alone, so that it never takes a FILE for one.
   char program[] = "velkaro";

@@ -14,6 +14,7 @@
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
 #include "window/code_view/find_box.h"
+#include "window/code_view/go_to_box.h"
 #include "window/code_view/run_origins.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/frame_repaint.h"
@@ -108,7 +109,10 @@ class RepaintedMessages : public MessageSink {
 }  // namespace
 
 TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
-    : messages_(messages), errors_(errors), anchoring_(kDesignedClient) {
+    : messages_(messages),
+      errors_(errors),
+      anchoring_(kDesignedClient),
+      frame_interval_(kFrameInterval) {
   setWindowTitle(QStringLiteral("Velkaro"));
   setWindowIcon(ProgramIcon());
   QPalette colours = palette();
@@ -156,6 +160,7 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   QWidget::setTabOrder(GoButton, ExitButton);
   CodeMemo->setFocus();
   new FindBox(*CodeMemo, *this);
+  new GoToBox(*CodeMemo, *this);
   // Double-click or Enter on an entry the last run walked shows where its text starts.
   connect(FileList, &QAbstractItemView::activated, this, [this](const QModelIndex& entry) {
     const LineOriginTable* origins = CodeMemo->Text().Origins();
@@ -202,10 +207,10 @@ void TMainForm::GoButtonClick() {
     FileList->ShowAppended();
     status.Show();
   };
-  FrameRepaint frames(*this, bring_up_to_date, kFrameInterval);
+  FrameRepaint frames(*this, bring_up_to_date, frame_interval_);
   StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
-  RunOrigins origins(CodeMemo->Text());
+  RunOrigins origins(CodeMemo->Text(), *fs);
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;

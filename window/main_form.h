@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <cstddef>
 
 #include "expansion/walk_targets.h"
@@ -44,6 +45,9 @@ class TMainForm : public QWidget {
   void ExitButtonClick();
   // Begin: one run of the include walk over the list's entries.
   void GoButtonClick();
+  // The time between the repaints of a run; zero repaints at every progress
+  // step that reads the clock.
+  void SetFrameInterval(std::chrono::milliseconds interval) { frame_interval_ = interval; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +62,7 @@ class TMainForm : public QWidget {
   MessageSink& messages_;
   ErrorReport& errors_;
   Anchoring anchoring_;
+  std::chrono::milliseconds frame_interval_;
 };
 
 // The one window, set while it exists.

@@ -1,7 +1,6 @@
 #include "window/root_files.h"
 
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <memory>
@@ -19,7 +18,9 @@ std::vector<std::string> DroppedFiles(const QMimeData& data) {
   std::vector<std::string> names;
   for (const QUrl& url : data.urls()) {
     if (!url.isLocalFile()) continue;
-    names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    // UTF-8, as the walk reads path texts: the local 8-bit encoding would be
+    // the ANSI code page on Windows, which cannot spell every name.
+    names.push_back(url.toLocalFile().toStdString());
   }
   return names;
 }

@@ -13,7 +13,12 @@
 // clipboard's size and the peak memory after them. Last, times the find box's
 // search (FindInEditor) from the start of the text, with match case off and
 // on: of a text that is not in it, and of the text's last line, which is
-// found at or near its end (the median of three searches each).
+// found at or near its end (the median of three searches each), Go to the
+// last line of an included file by its path:line, and the find box's Find
+// All, from the click to the list shown (the median of three): of a text that
+// is not in it, of a phrase the generator writes about 100,000 times in
+// 100 MB, and of a regular expression that starts with a word and finds the
+// same matches.
 //
 // With --end, in place of Select All, Copy and find: presses Ctrl+Home, then
 // Ctrl+End in the code view, and prints where the caret went (its byte and
@@ -25,8 +30,10 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -37,7 +44,10 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "window/code_view/find_box.h"
+#include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/code_view/text_search.h"
 #include "window/error_report.h"
@@ -246,6 +256,81 @@ bool PrintSelectCopyFind(velkaro::ScintillaCodeView& view, double text_megabytes
   return PrintFinds(view);
 }
 
+// Times Go to (the box's Enter) from the start of the text to the last line
+// the text shows of an included file, named by its real path and as the
+// compiler names it, from the root file's folder, here in other letter case
+// and with backslashes (the median of three each); false when it went
+// elsewhere.
+bool PrintGoTo(velkaro::TMainForm& form) {
+  velkaro::ScintillaCodeView& view = *form.CodeMemo;
+  auto* box = form.findChild<velkaro::GoToBox*>();
+  auto* field = box->findChild<QLineEdit*>();
+  std::size_t line = view.Text().LineCount() - 1;
+  while (line > 0 && !view.OriginText(line).contains(QStringLiteral(".dm:"))) --line;
+  const QString origin = view.OriginText(line);
+  const QString root = view.OriginText(0);
+  const QString compiler = origin.sliced(root.lastIndexOf(QLatin1Char('/')) + 1)
+                               .toUpper()
+                               .replace(QLatin1Char('/'), QLatin1Char('\\')) +
+                           QStringLiteral(":error: x");
+  std::array<double, 2> medians{};
+  bool right = true;
+  for (std::size_t i = 0; i < medians.size(); ++i) {
+    field->setText(i == 0 ? origin : compiler);
+    std::array<double, 3> times{};
+    for (double& time : times) {
+      view.Calls().Call(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0);
+      const Clock::time_point start = Clock::now();
+      box->Go();
+      time = Milliseconds(Clock::now() - start);
+      right = right && view.CaretLine() == line;
+    }
+    std::sort(times.begin(), times.end());
+    medians[i] = times[1];
+  }
+  std::printf("go to: %.2f ms by the real path, %.2f ms by %s, to view line %zu of %zu\n",
+              medians[0], medians[1], compiler.toUtf8().constData(), line + 1,
+              view.Text().LineCount());
+  if (!right) std::fprintf(stderr, "error: Go to went to the wrong line\n");
+  return right;
+}
+
+// Find All in the box: the median of three, and the box's note after it.
+std::pair<double, QString> TimeFindAll(velkaro::FindBox& box, const QString& text,
+                                       bool regular_expression) {
+  box.findChild<QLineEdit*>()->setText(text);
+  // Match case, whole word, regular expression.
+  box.findChildren<QCheckBox*>().at(2)->setChecked(regular_expression);
+  QPushButton* find_all = nullptr;
+  for (QPushButton* button : box.findChildren<QPushButton*>()) {
+    if (button->text() == "Find &All") find_all = button;
+  }
+  std::array<double, 3> times{};
+  for (double& time : times) {
+    const Clock::time_point start = Clock::now();
+    find_all->click();
+    QApplication::processEvents();
+    time = Milliseconds(Clock::now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return {times[1], box.findChild<QLabel*>()->text()};
+}
+
+// Prints Find All's figures; false when the text not in the project was found.
+bool PrintFindAlls(velkaro::FindBox& box) {
+  const auto [absent, absent_note] = TimeFindAll(box, QStringLiteral("\"not in the text\""), false);
+  const auto [phrase, phrase_note] =
+      TimeFindAll(box, QStringLiteral("istype(held, /obj/item/tool)"), false);
+  const auto [regex, regex_note] =
+      TimeFindAll(box, QStringLiteral("istype\\(\\w+, /obj/\\w+/tool\\)"), true);
+  std::printf("find all not found: %.1f ms, %s\n", absent, qPrintable(absent_note));
+  std::printf("find all phrase: %.1f ms, %s\n", phrase, qPrintable(phrase_note));
+  std::printf("find all regex: %.1f ms, %s\n", regex, qPrintable(regex_note));
+  const bool right = absent_note == "not found";
+  if (!right) std::fprintf(stderr, "error: Find All found a text not in the project\n");
+  return right;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,7 +390,9 @@ int main(int argc, char** argv) {
   std::printf("clock read:     %.1f ns\n", ClockReadNanoseconds());
 
   form.CodeMemo->setFocus();
-  const bool right =
-      to_end ? PrintEnd(*form.CodeMemo) : PrintSelectCopyFind(*form.CodeMemo, text_megabytes);
+  const bool right = to_end
+                         ? PrintEnd(*form.CodeMemo)
+                         : PrintSelectCopyFind(*form.CodeMemo, text_megabytes) && PrintGoTo(form) &&
+                               PrintFindAlls(*form.findChild<velkaro::FindBox*>());
   return errors.count == 0 && right ? 0 : 1;
 }

@@ -24,7 +24,11 @@
 # xvfb-run (where installed; else offscreen) times Select All and Copy
 # (Ctrl+A, Ctrl+C) of the whole text, as X11 fills its selections there, and
 # the find box's search from the start of the text, match case off and on: of
-# a text that is not in it, and of its last line (found at or near its end).
+# a text that is not in it, and of its last line (found at or near its end);
+# and Go to the last line of an included file there, by its path:line,
+# and the find box's Find All of a text that is not in it, of a phrase found
+# about 100,000 times, and of a regular expression that starts with a word,
+# against their targets: 0.2 s, 0.5 s and 0.3 s.
 #
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the large project's parameters.
@@ -130,3 +134,13 @@ printf '  clipboard read:    %s\n' "$(field "clipboard read")"
 printf '  peak after copy:   %s\n' "$(field "peak after copy")"
 printf '  find not found:    %s\n' "$(field "find not found")"
 printf '  find last line:    %s\n' "$(field "find last line")"
+printf '  go to path:line:   %s\n' "$(field "go to")"
+find_all() { # NAME FIELD TARGET_MS
+  local figure
+  figure=$(field "find all $2")
+  awk -v f="${figure%% ms*}" -v t="$3" -v name="$1" -v figure="$figure" 'BEGIN {
+    printf "  %-18s %s (target %d ms: %s)\n", name ":", figure, t, (f <= t ? "met" : "MISSED") }'
+}
+find_all "find all, none" "not found" 200
+find_all "find all, phrase" phrase 500
+find_all "find all, regex" regex 300

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <chrono>
 #include <memory>
 
 #include "expansion/path_lookup.h"
@@ -63,6 +64,10 @@ class WriteLock {
 
 class MainFormTest : public QObject {
   Q_OBJECT
+
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
 
  private slots:
   void init() {
@@ -138,28 +143,33 @@ class MainFormTest : public QObject {
 
   // Every frame of a run shows the lines and names appended so far and
   // their counts: nothing is left gathered or unlaid when the window paints.
+  // The text here fills many of the chunks in which it reaches the editor.
   void EveryFrameIsUpToDate() {
     const TempTree tree;
-    std::string root_text;
-    for (int file = 0; file < 300; ++file) {
-      const std::string name = "part" + std::to_string(file);
-      std::string part;
-      for (int line = 0; line < 3000; ++line) part += name + " line " + std::to_string(line) + "\n";
-      tree.Write(name, part);
-      root_text += "#include \"" + name + "\"\n";
-    }
-    AddFile(tree.Write("main", root_text));
+    AddFile(WriteParts(tree, 300, 3000));
 
-    FrameChecker checker(*form_);
-    form_->CodeMemo->viewport()->installEventFilter(&checker);
-    form_->FileList->viewport()->installEventFilter(&checker);
-    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
-    form_->CodeMemo->viewport()->removeEventFilter(&checker);
-    form_->FileList->viewport()->removeEventFilter(&checker);
+    FrameChecker checker(*form_, 900000);
+    RunWatched(checker);
 
-    QVERIFY(checker.frames >= 1);
     QCOMPARE(checker.stale_frames, 0);
     QCOMPARE(Panels(), Texts({"Line Count: 900000", "Total Bytes: 16437000", "Total Files: 301"}));
+  }
+
+  // With no time between frames the window repaints every few steps of the
+  // run, not only once it has ended, and no frame is stale.
+  void TheTextIsSeenToGrow() {
+    const TempTree tree;
+    AddFile(WriteParts(tree, 100, 30));
+    constexpr std::size_t kLines = 3000;
+    form_->SetFrameInterval(std::chrono::milliseconds(0));
+
+    FrameChecker checker(*form_, kLines);
+    RunWatched(checker);
+
+    QVERIFY2(checker.frames_while_growing >= kLines / 100,
+             qPrintable(QString::number(checker.frames_while_growing)));
+    QCOMPARE(checker.stale_frames, 0);
+    QCOMPARE(Panels(), Texts({"Line Count: 3000", "Total Bytes: 46700", "Total Files: 101"}));
   }
 
   // The path error message twice for the empty entry (its own folder, then
@@ -250,6 +260,9 @@ class MainFormTest : public QObject {
     QTest::newRow("invalid UTF-8")
         << include << QByteArray("caf\xC3\xA9\n\xFF\x80\n")
         << QByteArray("caf\xC3\x83\xC2\xA9\r\n\xC3\xBF\xE2\x82\xAC\r\n") << 11;
+    // The rule is taken from the bytes shown: a NUL byte ends them.
+    QTest::newRow("UTF-8 up to a NUL byte")
+        << include << QByteArray("caf\xC3\xA9\n\0\xFF", 8) << QByteArray("caf\xC3\xA9\r\n") << 7;
     // Each file keeps its rule across the includes it makes.
     QTest::newRow("nested") << QByteArray("r\xB0\n") + include + QByteArray("r\xB0\n")
                             << QByteArray("u\xC2\xB0\n")
@@ -324,13 +337,14 @@ class MainFormTest : public QObject {
     AddFile(root);
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
     ScintillaCodeView& memo = *form_->CodeMemo;
-    const std::string world = tree.Folder() + std::string(kWorldInclude);
+    const std::string world = tree.Path("code/world");
     const Texts expected{root + ":1", world + ":1", world + ":2", root + ":4"};
     for (std::size_t line = 0; line < expected.size(); ++line)
       QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
     QCOMPARE(memo.OriginText(4), QString());
 
-    const long line_height = memo.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+    const auto line_height =
+        static_cast<int>(memo.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
     const QPoint over_line_1(20, line_height + line_height / 2);
     QHelpEvent hover(QEvent::ToolTip, over_line_1, memo.viewport()->mapToGlobal(over_line_1));
     QApplication::sendEvent(memo.viewport(), &hover);
@@ -344,6 +358,71 @@ class MainFormTest : public QObject {
 
     QTest::keyClick(&memo, Qt::Key_Return);
     QCOMPARE(memo.OriginText(0), QString());
+  }
+
+  void OriginsAfterHandEdits_data() {
+    QTest::addColumn<QTestEventList>("edit");
+    QTest::addColumn<bool>("kept");
+    QTestEventList removed_and_added;
+    removed_and_added.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    removed_and_added.addKeyClick(Qt::Key_Down);
+    removed_and_added.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
+    removed_and_added.addKeyClick(Qt::Key_Delete);
+    removed_and_added.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    removed_and_added.addKeyClick(Qt::Key_Return);
+    QTest::newRow("a line removed here and one added there") << removed_and_added << false;
+    QTestEventList broken_and_joined;
+    broken_and_joined.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    broken_and_joined.addKeyClick(Qt::Key_Right);
+    broken_and_joined.addKeyClick(Qt::Key_Return);
+    broken_and_joined.addKeyClick(Qt::Key_Backspace);
+    QTest::newRow("a line broken and joined again") << broken_and_joined << false;
+    QTestEventList within_a_line;
+    within_a_line.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    within_a_line.addKeyClick(Qt::Key_End);
+    within_a_line.addKeyClicks("xy");
+    within_a_line.addKeyClick(Qt::Key_Backspace);
+    QTest::newRow("typing within a line") << within_a_line << true;
+  }
+
+  // An edit that adds or removes a line ends the origins, though the lines
+  // be as many as before: nothing is shown, copied or jumped to by them
+  // until the next run. Edits within a line keep them.
+  void OriginsAfterHandEdits() {
+    QFETCH(QTestEventList, edit);
+    QFETCH(bool, kept);
+    const TempTree tree;
+    const std::string root = WriteWorkedProject(tree);
+    const test::CurrentDirectory here(tree.Folder());
+    AddFile(root);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    const std::string world = tree.Path("code/world");
+    const Texts expected{root + ":1", world + ":1", world + ":2", root + ":4"};
+    const Position lines = memo.Calls().LineCount();
+
+    memo.setFocus();
+    edit.simulate(&memo);
+    QCOMPARE(memo.Calls().LineCount(), lines);
+
+    for (std::size_t line = 0; line < expected.size(); ++line)
+      QCOMPARE(memo.OriginText(line).toStdString(), kept ? expected[line] : "");
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&memo, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), kept ? expected[3] : "before");
+
+    form_->FileList->setFocus();
+    form_->FileList->setCurrentIndex(form_->FileList->model()->index(1, 0));
+    QTest::keyClick(form_->FileList, Qt::Key_Return);
+    QCOMPARE(memo.Calls().CurrentPosition(),
+             kept ? memo.Calls().PositionFromLine(1) : memo.Calls().PositionFromLine(3));
+
+    // The next run's origins name its own lines.
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QVERIFY(errors_->reported.empty());
+    for (std::size_t line = 0; line < expected.size(); ++line)
+      QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
   }
 
   // Ctrl+F from anywhere in the window opens the find box over it, the
@@ -402,20 +481,22 @@ class MainFormTest : public QObject {
   void Browse() {
     const TempTree tree;
     const QString chosen = QString::fromStdString(tree.Path("not yet there.dm"));
-    AnswerDialog([&](QFileDialog& dialog) {
+    const test::ModalAnswer<QFileDialog> confirm([&](QFileDialog& dialog) {
       dialog.selectFile(chosen);
       // As the dialog's Open button does.
       QMetaObject::invokeMethod(&dialog, "accept");
     });
     form_->Button1->click();
+    QVERIFY(confirm.Answered());
     QCOMPARE(form_->FilenameEdit->text(), chosen);
 
     QString started_at;
-    AnswerDialog([&](QFileDialog& dialog) {
+    const test::ModalAnswer<QFileDialog> cancel([&](QFileDialog& dialog) {
       started_at = dialog.selectedFiles().value(0);
       dialog.reject();
     });
     form_->Button1->click();
+    QVERIFY(cancel.Answered());
     QCOMPARE(started_at, chosen);
     QCOMPARE(form_->FilenameEdit->text(), chosen);
   }
@@ -434,12 +515,34 @@ class MainFormTest : public QObject {
     } else {
       QTimer::singleShot(0, form_->ExitButton, &QPushButton::click);
     }
-    // Ends the loop with a failure should the command not end it.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(5000);
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(RunTheMessageLoop(), 0);
+  }
+
+  // A whole session writes nothing to the user's folders: browsing, once
+  // confirmed and once cancelled, Add File, Begin and Exit. (Qt's file
+  // dialog would keep its history in the user's settings.)
+  void NothingWritten() {
+    const TempTree tree;
+    const QString root = QString::fromStdString(WriteWorkedProject(tree));
+    const test::ModalAnswer<QFileDialog> confirm([&](QFileDialog& dialog) {
+      dialog.selectFile(root);
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    form_->Button1->click();
+    QVERIFY(confirm.Answered());
+    const test::ModalAnswer<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
+    form_->Button1->click();
+    QVERIFY(cancel.Answered());
+    QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(StoredText(*form_->CodeMemo), kWorkedText);
+    QTimer::singleShot(0, form_->ExitButton, &QPushButton::click);
+    QCOMPARE(RunTheMessageLoop(), 0);
+    form_.reset();
+
+    std::string written;
+    for (const std::string& file : test::FilesUnder(test::UseEmptyHome())) written += " " + file;
+    QVERIFY2(written.empty(), ("written:" + written).c_str());
   }
 
  private:
@@ -448,20 +551,22 @@ class MainFormTest : public QObject {
   // Checks at every paint of the memo that the editor holds every line the
   // run appended so far, that the panels show its counts and that the list
   // has laid out every entry, and that again at every paint of the list.
+  // Counts the memo's paints before the run's last line.
   class FrameChecker : public QObject {
    public:
-    explicit FrameChecker(const TMainForm& form) : form_(form) {}
+    FrameChecker(const TMainForm& form, std::size_t run_lines)
+        : form_(form), run_lines_(run_lines) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
       if (event->type() != QEvent::Paint) return false;
       if (watched == form_.CodeMemo->viewport()) {
-        ++frames;
+        if (form_.CodeMemo->Text().LineCount() < run_lines_) ++frames_while_growing;
         if (!MemoUpToDate() || !ListLaidOut()) ++stale_frames;
       } else if (!ListLaidOut()) {
         ++stale_frames;
       }
       return false;
     }
-    int frames = 0;
+    std::size_t frames_while_growing = 0;
     int stale_frames = 0;
 
    private:
@@ -489,21 +594,45 @@ class MainFormTest : public QObject {
     }
 
     const TMainForm& form_;
+    std::size_t run_lines_;
   };
+
+  // A root that includes `files` parts of `lines` lines each.
+  static std::string WriteParts(const TempTree& tree, int files, int lines) {
+    std::string root_text;
+    for (int file = 0; file < files; ++file) {
+      const std::string name = "part" + std::to_string(file);
+      std::string part;
+      for (int line = 0; line < lines; ++line) {
+        part += name + " line " + std::to_string(line) + "\n";
+      }
+      tree.Write(name, part);
+      root_text += "#include \"" + name + "\"\n";
+    }
+    return tree.Write("main", root_text);
+  }
+
+  // Begin, with the checker watching the memo's and the list's paints.
+  void RunWatched(FrameChecker& checker) {
+    form_->CodeMemo->viewport()->installEventFilter(&checker);
+    form_->FileList->viewport()->installEventFilter(&checker);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    form_->CodeMemo->viewport()->removeEventFilter(&checker);
+    form_->FileList->viewport()->removeEventFilter(&checker);
+  }
 
   void AddFile(const std::string& name) {
     form_->FilenameEdit->setText(QString::fromStdString(name));
     QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
   }
 
-  // Answers the open-file dialog once it is up.
-  static void AnswerDialog(std::function<void(QFileDialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
-      QFileDialog* dialog = nullptr;
-      QTRY_VERIFY(dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
-      QTRY_VERIFY(dialog->isVisible());
-      answer(*dialog);
-    });
+  // Ends with a failure should nothing end the loop.
+  static int RunTheMessageLoop() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    return QCoreApplication::exec();
   }
 
   Texts Panels() const { return test::PanelTexts(*form_); }

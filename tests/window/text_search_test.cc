@@ -1,14 +1,17 @@
-// The find box's search against the editor's own: FindInRange over every
-// range of small texts, with blocks small enough to put block boundaries
-// everywhere, and FindInEditor from every selection, against the editor's
-// plain search over the same ranges.
+// The find box's search: FindInRange against the editor's own plain search
+// over every range of small texts, with blocks small enough to put block
+// boundaries everywhere; FindInEditor's wrapping and selections from a table
+// of cases.
 
 #include "window/code_view/text_search.h"
 
 #include <QTest>
 #include <optional>
 
+#include "tests/window/window_test_support.h"
 #include "window/code_view/scintilla_code_view.h"
+
+Q_DECLARE_METATYPE(velkaro::SearchOutcome)
 
 namespace velkaro {
 namespace {
@@ -16,59 +19,25 @@ namespace {
 using Sci = QsciScintillaBase;
 
 // The editor's plain search: SCI_SEARCHINTARGET over the whole range.
-std::optional<TextMatch> EditorFinds(Sci& editor, const QByteArray& needle, SearchOptions options,
-                                     long from, long to) {
-  editor.SendScintilla(Sci::SCI_SETSEARCHFLAGS,
-                       (options.match_case ? Sci::SCFIND_MATCHCASE : 0) |
-                           (options.whole_word ? Sci::SCFIND_WHOLEWORD : 0));
-  editor.SendScintilla(Sci::SCI_SETTARGETRANGE,
-                       static_cast<unsigned long>(options.backwards ? to : from),
-                       options.backwards ? from : to);
-  const long start = editor.SendScintilla(
-      Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()), needle.constData());
+std::optional<TextMatch> EditorFinds(const EditorCalls& editor, const QByteArray& needle,
+                                     SearchOptions options, Position from, Position to) {
+  editor.Call(Sci::SCI_SETSEARCHFLAGS, (options.match_case ? Sci::SCFIND_MATCHCASE : 0) |
+                                           (options.whole_word ? Sci::SCFIND_WHOLEWORD : 0));
+  editor.Call(Sci::SCI_SETTARGETRANGE, static_cast<std::uintptr_t>(options.backwards ? to : from),
+              options.backwards ? from : to);
+  const Position start = editor.Call(
+      Sci::SCI_SEARCHINTARGET, static_cast<std::uintptr_t>(needle.size()), needle.constData());
   if (start < 0) return std::nullopt;
-  return TextMatch{start, editor.SendScintilla(Sci::SCI_GETTARGETEND)};
-}
-
-// FindInEditor as it was, on the editor's plain search: the outcome and the
-// selection after it.
-struct FindResult {
-  SearchOutcome outcome;
-  long selection_start;
-  long selection_end;
-};
-
-FindResult EditorFindsInEditor(Sci& editor, const QByteArray& needle, SearchOptions options) {
-  const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
-  const long start = editor.SendScintilla(Sci::SCI_GETSELECTIONSTART);
-  const long end = editor.SendScintilla(Sci::SCI_GETSELECTIONEND);
-  SearchOutcome outcome = SearchOutcome::kFound;
-  std::optional<TextMatch> match = options.backwards
-                                       ? EditorFinds(editor, needle, options, 0, start)
-                                       : EditorFinds(editor, needle, options, end, length);
-  if (!match) {
-    outcome = SearchOutcome::kFoundAfterWrapping;
-    match = options.backwards ? EditorFinds(editor, needle, options, start, length)
-                              : EditorFinds(editor, needle, options, 0, end);
-  }
-  if (!match) return {SearchOutcome::kNotFound, start, end};
-  return {outcome, match->start, match->end};
-}
-
-FindResult FastFindsInEditor(ScintillaCodeView& editor, const QString& needle,
-                             SearchOptions options) {
-  const SearchOutcome outcome = FindInEditor(editor.Calls(), needle, options);
-  return {outcome, editor.SendScintilla(Sci::SCI_GETSELECTIONSTART),
-          editor.SendScintilla(Sci::SCI_GETSELECTIONEND)};
+  return TextMatch{start, editor.Call(Sci::SCI_GETTARGETEND)};
 }
 
 // The positions between characters, the text's end included: where a
 // selection or a range can start or end.
-QList<long> CharacterBoundaries(Sci& editor) {
-  const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
-  QList<long> positions{0};
+QList<Position> CharacterBoundaries(const EditorCalls& editor) {
+  const Position length = editor.Length();
+  QList<Position> positions{0};
   while (positions.back() < length) {
-    positions << editor.SendScintilla(Sci::SCI_POSITIONAFTER, positions.back());
+    positions << editor.Call(Sci::SCI_POSITIONAFTER, static_cast<std::uintptr_t>(positions.back()));
   }
   return positions;
 }
@@ -78,17 +47,14 @@ QString Describe(const std::optional<TextMatch>& match) {
                : QStringLiteral("none");
 }
 
-QString Describe(const FindResult& result) {
-  return QStringLiteral("outcome %1, selection [%2, %3)")
-      .arg(static_cast<int>(result.outcome))
-      .arg(result.selection_start)
-      .arg(result.selection_end);
-}
-
 }  // namespace
 
 class TextSearchTest : public QObject {
   Q_OBJECT
+
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
 
  private slots:
   void FindsWhatTheEditorFinds_data() {
@@ -171,37 +137,39 @@ class TextSearchTest : public QObject {
     QFETCH(bool, match_case);
     QFETCH(bool, whole_word);
     QFETCH(int, editor_matches);
-    ScintillaCodeView editor(nullptr);
-    editor.Text().Clear();
+    const ScintillaCodeView view(nullptr);
+    const EditorCalls& editor = view.Calls();
     const QByteArray bytes = text.toUtf8();
-    editor.SendScintilla(Sci::SCI_SETTEXT, 0UL, bytes.constData());
+    editor.Call(Sci::SCI_SETTEXT, 0, bytes.constData());
     // The editor's gap in the middle of the text, as after an edit there.
-    const long middle = bytes.size() / 2;
-    editor.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(middle), "x");
-    editor.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(middle), 1L);
-    QCOMPARE(editor.SendScintilla(Sci::SCI_GETLENGTH), bytes.size());
+    const auto middle = static_cast<std::uintptr_t>(bytes.size() / 2);
+    editor.Call(Sci::SCI_INSERTTEXT, middle, "x");
+    editor.Call(Sci::SCI_DELETERANGE, middle, 1);
+    QCOMPARE(editor.Length(), bytes.size());
     const QByteArray utf8 = needle.toUtf8();
-    const QList<long> positions = CharacterBoundaries(editor);
+    const QList<Position> positions = CharacterBoundaries(editor);
 
     int found = 0;
     for (std::optional<TextMatch> match =
              EditorFinds(editor, utf8, {match_case, whole_word, false}, 0, bytes.size());
-         match; match = EditorFinds(editor, utf8, {match_case, whole_word, false},
-                                    editor.SendScintilla(Sci::SCI_POSITIONAFTER, match->start),
-                                    bytes.size())) {
+         match; match = EditorFinds(
+                    editor, utf8, {match_case, whole_word, false},
+                    editor.Call(Sci::SCI_POSITIONAFTER, static_cast<std::uintptr_t>(match->start)),
+                    bytes.size())) {
       ++found;
     }
     QCOMPARE(found, editor_matches);
 
     for (const bool backwards : {false, true}) {
       const SearchOptions options{match_case, whole_word, backwards};
-      for (const long block_bytes : {1L, 2L, 3L, 7L, kSearchBlockBytes}) {
-        for (const long from : positions) {
-          for (const long to : positions) {
+      for (const Position block_bytes :
+           {Position{1}, Position{2}, Position{3}, Position{7}, kSearchBlockBytes}) {
+        for (const Position from : positions) {
+          for (const Position to : positions) {
             if (to < from) continue;
             const std::optional<TextMatch> expected = EditorFinds(editor, utf8, options, from, to);
             const std::optional<TextMatch> got =
-                FindInRange(editor.Calls(), utf8, options, from, to, block_bytes);
+                FindInRange(editor, utf8, options, from, to, block_bytes);
             if (Describe(got) != Describe(expected)) {
               QFAIL(qPrintable(QStringLiteral("%1 in [%2, %3], blocks of %4: %5, the editor %6")
                                    .arg(backwards ? "backwards" : "forward")
@@ -213,22 +181,80 @@ class TextSearchTest : public QObject {
           }
         }
       }
-      for (const long anchor : positions) {
-        for (const long caret : positions) {
-          editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
-          const FindResult expected = EditorFindsInEditor(editor, utf8, options);
-          editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
-          const FindResult got = FastFindsInEditor(editor, needle, options);
-          if (Describe(got) != Describe(expected)) {
-            QFAIL(qPrintable(QStringLiteral("%1 from the selection %2 to %3: %4, the editor %5")
-                                 .arg(backwards ? "backwards" : "forward")
-                                 .arg(anchor)
-                                 .arg(caret)
-                                 .arg(Describe(got), Describe(expected))));
-          }
-        }
-      }
     }
+  }
+
+  void FindInEditorFromTheSelection_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("match_case");
+    QTest::addColumn<bool>("whole_word");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<SearchOutcome>("outcome");
+    // The selection after the search; a match is selected from its start.
+    QTest::addColumn<int>("selected_anchor");
+    QTest::addColumn<int>("selected_caret");
+    using enum SearchOutcome;
+    // alpha [0, 5) beta [6, 10) Alpha [11, 16) beta [18, 22) alphabet [23, 31).
+    const QString words = "alpha beta Alpha\r\nbeta alphabet\r\n";
+    QTest::newRow("after the caret")
+        << words << "beta" << false << false << false << 0 << 0 << kFound << 6 << 10;
+    QTest::newRow("after the match selected")
+        << words << "beta" << false << false << false << 6 << 10 << kFound << 18 << 22;
+    QTest::newRow("a match begun before the caret is passed over, then found after wrapping")
+        << words << "beta" << false << false << false << 19 << 19 << kFoundAfterWrapping << 6 << 10;
+    QTest::newRow("before the match selected, backwards")
+        << words << "beta" << false << false << true << 18 << 22 << kFound << 6 << 10;
+    QTest::newRow("wrapping backwards")
+        << words << "beta" << false << false << true << 3 << 3 << kFoundAfterWrapping << 18 << 22;
+    // The selection [8, 20) holds the end of one match and the start of the
+    // next: neither lies after it, nor before it.
+    QTest::newRow("from a selection across two matches")
+        << words << "beta" << false << false << false << 20 << 8 << kFoundAfterWrapping << 6 << 10;
+    QTest::newRow("from a selection across two matches, backwards")
+        << words << "beta" << false << false << true << 8 << 20 << kFoundAfterWrapping << 18 << 22;
+    QTest::newRow("the one match, selected, is found again")
+        << words << "Alpha" << true << false << false << 11 << 16 << kFoundAfterWrapping << 11
+        << 16;
+    QTest::newRow("case ignored") << words << "ALPHA" << false << false << false << 1 << 1 << kFound
+                                  << 11 << 16;
+    QTest::newRow("whole word passes over a longer word")
+        << words << "alpha" << false << true << false << 12 << 12 << kFoundAfterWrapping << 0 << 5;
+    QTest::newRow("not found leaves the selection")
+        << words << "gamma" << false << false << false << 9 << 2 << kNotFound << 9 << 2;
+    QTest::newRow("not found in the case asked for")
+        << words << "ALPHA" << true << false << true << 1 << 4 << kNotFound << 1 << 4;
+    QTest::newRow("nothing to find")
+        << words << "" << false << false << false << 4 << 7 << kNotFound << 4 << 7;
+    // c [0, 1) a f é [3, 5) C [6, 7) A F É [9, 11).
+    const QString accented = QStringLiteral("caf\u00E9 CAF\u00C9\r\n");
+    QTest::newRow("over text beyond ASCII, case ignored")
+        << accented << "caf" << false << false << false << 1 << 2 << kFound << 6 << 9;
+    QTest::newRow("over text beyond ASCII, case ignored, backwards")
+        << accented << "caf" << false << false << true << 6 << 9 << kFound << 0 << 3;
+  }
+
+  void FindInEditorFromTheSelection() {
+    QFETCH(QString, text);
+    QFETCH(QString, needle);
+    QFETCH(bool, match_case);
+    QFETCH(bool, whole_word);
+    QFETCH(bool, backwards);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(SearchOutcome, outcome);
+    QFETCH(int, selected_anchor);
+    QFETCH(int, selected_caret);
+    const ScintillaCodeView view(nullptr);
+    const EditorCalls& editor = view.Calls();
+    editor.Call(Sci::SCI_SETTEXT, 0, text.toUtf8().constData());
+    editor.Call(Sci::SCI_SETSEL, static_cast<std::uintptr_t>(anchor), caret);
+
+    QCOMPARE(FindInEditor(editor, needle, {match_case, whole_word, backwards}), outcome);
+    QCOMPARE(editor.Call(Sci::SCI_GETANCHOR), Position{selected_anchor});
+    QCOMPARE(editor.CurrentPosition(), Position{selected_caret});
   }
 };
 

@@ -1,11 +1,55 @@
 #include "tests/window/window_test_support.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "window/code_view/scintilla_code_view.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
 #include "window/panel_status_bar.h"
 
 namespace velkaro::test {
+namespace {
+
+constexpr int kBoxWaitMs = 5000;
+constexpr int kLookEveryMs = 10;
+
+}  // namespace
+
+ModalWatch::ModalWatch(std::function<bool(QWidget&)> answer)
+    : answer_(std::move(answer)), deadline_(kBoxWaitMs) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+  timer_.start(kLookEveryMs);
+}
+
+void ModalWatch::Look() {
+  QWidget* const modal = QApplication::activeModalWidget();
+  if (modal && modal->isVisible() && answer_(*modal)) {
+    answered_ = true;
+    timer_.stop();
+  } else if (deadline_.hasExpired()) {
+    timer_.stop();
+    if (modal) modal->close();
+  }
+}
+
+const std::filesystem::path& UseEmptyHome() {
+  static const TempTree home;
+  [[maybe_unused]] static const bool pointed = [] {
+    const QByteArray path = QByteArray::fromStdString(home.root().string());
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+      qputenv(name, path);
+    return true;
+  }();
+  return home.root();
+}
+
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    files.push_back(std::filesystem::relative(entry.path(), folder).string());
+  return files;
+}
 
 std::string StoredText(const ScintillaCodeView& view) {
   const auto length =

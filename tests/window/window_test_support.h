@@ -1,14 +1,21 @@
 // Shared pieces of the window tests: an error report that records instead
-// of blocking, and the code view's stored text. The message box, temporary
-// trees and the current directory come from tests/test_support.h.
+// of blocking, an answer to a modal box, and the code view's stored text.
+// The message box, temporary trees and the current directory come from
+// tests/test_support.h.
 #pragma once
 
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/test_support.h"
 #include "window/error_report.h"
+
+class QWidget;
 
 namespace velkaro {
 
@@ -22,6 +29,53 @@ class RecordingErrors : public ErrorReport {
   void Report(std::string_view text) override { reported.emplace_back(text); }
   std::vector<std::string> reported;
 };
+
+// Answers a modal box from inside the loop that runs it, once it is up.
+// Should the box awaited not come up within a few seconds, the modal widget
+// that is up, if any, is closed, so that the code waiting on it returns: a
+// box that never shows fails the test instead of hanging it.
+class ModalWatch {
+ public:
+  ModalWatch(const ModalWatch&) = delete;
+  ModalWatch& operator=(const ModalWatch&) = delete;
+
+  // Whether the box came up and was answered; asked once the code that runs
+  // the box has returned.
+  bool Answered() const { return answered_; }
+
+ protected:
+  // `answer` answers the modal widget up and returns true if it is the box
+  // awaited, else leaves it alone and returns false.
+  explicit ModalWatch(std::function<bool(QWidget&)> answer);
+
+ private:
+  void Look();
+
+  std::function<bool(QWidget&)> answer_;
+  QDeadlineTimer deadline_;
+  QTimer timer_;
+  bool answered_ = false;
+};
+
+// Awaits a box of class `Box`.
+template <typename Box>
+class ModalAnswer : public ModalWatch {
+ public:
+  explicit ModalAnswer(std::function<void(Box&)> answer)
+      : ModalWatch([answer = std::move(answer)](QWidget& widget) {
+          Box* const box = qobject_cast<Box*>(&widget);
+          if (box) answer(*box);
+          return box != nullptr;
+        }) {}
+};
+
+// Points HOME and the XDG folders of configuration, cache and data at one
+// empty folder of this process's own, removed at its exit, and returns that
+// folder. Called first from a test's initMain, before Qt reads them.
+const std::filesystem::path& UseEmptyHome();
+
+// Every file and folder under `folder`, by its path relative to it.
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder);
 
 // The bytes the editor stores, exactly.
 std::string StoredText(const ScintillaCodeView& view);

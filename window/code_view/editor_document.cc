@@ -26,7 +26,8 @@ constexpr bool kLargeText = sizeof(void*) >= 8;
 
 }  // namespace
 
-EditorDocument::EditorDocument(const EditorCalls& editor) : editor_(editor) {}
+EditorDocument::EditorDocument(const EditorCalls& editor, std::size_t max_bytes)
+    : editor_(editor), max_bytes_(std::min(max_bytes, MaxBytes())) {}
 
 std::size_t EditorDocument::MaxBytes() {
   return kLargeText ? static_cast<std::size_t>(PTRDIFF_MAX) : static_cast<std::size_t>(INT_MAX);
@@ -52,15 +53,15 @@ void EditorDocument::Renew() {
 void EditorDocument::Append(std::string_view bytes) {
   if (bytes.empty()) return;
   const auto length = static_cast<std::size_t>(editor_.Length());
-  if (bytes.size() > MaxBytes() - length) {
-    throw std::length_error("The text has grown past the " + std::to_string(MaxBytes()) +
+  if (bytes.size() > max_bytes_ - length) {
+    throw std::length_error("The text has grown past the " + std::to_string(max_bytes_) +
                             " bytes the code view can hold here");
   }
   const std::size_t needed = length + bytes.size();
   editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
   if (needed > reserved_) {
     // Growing the document by itself copies it far more often.
-    reserved_ = std::clamp(std::max(2 * reserved_, kFirstReserve), needed, MaxBytes());
+    reserved_ = std::clamp(std::max(2 * reserved_, kFirstReserve), needed, max_bytes_);
     editor_.Call(Sci::SCI_ALLOCATE, reserved_);
   }
   // Nothing listens to the run's own appends; notifying them is most of an

@@ -11,15 +11,15 @@ namespace velkaro {
 
 class EditorDocument {
  public:
-  // The editor must outlive the document.
-  explicit EditorDocument(const EditorCalls& editor);
+  // The editor must outlive the document. The text holds at most
+  // `max_bytes`, and never more than MaxBytes().
+  explicit EditorDocument(const EditorCalls& editor, std::size_t max_bytes = MaxBytes());
 
   // Replaces the editor's document with a new, empty one, and the horizontal
   // scroll range with that of an empty text.
   void Renew();
   // Appends the bytes at the end. Throws, leaving the text as it was, when
-  // the text would grow past what the editor can hold here or memory runs
-  // out.
+  // the text would grow past its most or memory runs out.
   void Append(std::string_view bytes);
 
   // The most bytes the editor's text can hold in this build.
@@ -27,6 +27,7 @@ class EditorDocument {
 
  private:
   const EditorCalls& editor_;
+  std::size_t max_bytes_;
   // Room reserved in the document, grown geometrically as a run appends.
   std::size_t reserved_ = 0;
 };

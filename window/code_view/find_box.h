@@ -4,18 +4,25 @@
 
 #include <QDialog>
 
+#include "window/code_view/text_search.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 
 namespace velkaro {
 
+class FindAllList;
+class RegexError;
 class ScintillaCodeView;
 
 // Ctrl+F opens it from anywhere in `window`; F3 and Shift+F3 (Enter for the
 // next match) find the next and the previous match, in the box and in the
-// window. Esc closes it and gives the view the focus again. The view must
-// outlive it.
+// window. The text is a regular expression (regex_search.h) where the box
+// says so; one PCRE2 refuses finds nothing, and the box shows PCRE2's
+// message. Find All lists every match in a tool window of its own
+// (find_all_list.h) and says how many there are. Esc closes it and gives
+// the view the focus again. The view must outlive it.
 class FindBox : public QDialog {
   Q_OBJECT
 
@@ -27,18 +34,23 @@ class FindBox : public QDialog {
   // Finds with the box's text; opens the box while it has none.
   void FindNext();
   void FindPrevious();
+  void FindAll();
 
  private:
   // The notes of a search that wrapped around.
   static QString WrappedToStart();
   static QString WrappedToEnd();
+  static QString ErrorNote(const RegexError& error);
+  SearchOptions Options(bool backwards) const;
   void Find(bool backwards);
 
   ScintillaCodeView& view_;
   QLineEdit* text_;
   QCheckBox* match_case_;
   QCheckBox* whole_word_;
+  QCheckBox* regular_expression_;
   QLabel* note_;
+  FindAllList* list_;
 };
 
 }  // namespace velkaro

@@ -3,6 +3,7 @@
 namespace velkaro {
 
 void LineCountWatch::EditComing() {
+  ++changes_;
   WeighLastEdit();
   edit_pending_ = true;
   lines_before_edit_ = editor_.LineCount();
@@ -14,6 +15,7 @@ bool LineCountWatch::Changed() {
 }
 
 void LineCountWatch::Reset() {
+  ++changes_;
   edit_pending_ = false;
   changed_ = false;
 }

@@ -4,6 +4,8 @@
 // added there count, though the total is the same.
 #pragma once
 
+#include <cstdint>
+
 #include "window/code_view/editor_calls.h"
 
 namespace velkaro {
@@ -19,6 +21,10 @@ class LineCountWatch {
   bool Changed();
   // Forgets the edits so far: the text is new.
   void Reset();
+  // Counts the hand edits and the new texts: positions taken in the text
+  // name the same bytes while the count stays. (A run's appends add bytes at
+  // the end only.)
+  std::uint64_t Changes() const { return changes_; }
 
  private:
   // Weighs the edit under way, if any, now that it has been made.
@@ -28,6 +34,7 @@ class LineCountWatch {
   bool edit_pending_ = false;
   Position lines_before_edit_ = 0;
   bool changed_ = false;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace velkaro

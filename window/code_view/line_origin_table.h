@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +42,19 @@ class LineOriginTable {
   // recorded run walked it.
   std::optional<std::size_t> EntryStart(std::size_t entry) const;
 
- private:
+  // From view line `view_line` on, up to the next stretch's first view line,
+  // the lines of file `file` from its line `line` on.
   struct Stretch {
     std::size_t view_line;
-    std::size_t file;  // into paths_
+    std::size_t file;  // into Paths()
     std::size_t line;
   };
+  // In view order.
+  std::span<const Stretch> Stretches() const { return stretches_; }
+  // The full path of each begun file, in the order they began.
+  std::span<const std::string> Paths() const { return paths_; }
+
+ private:
   void Add(Stretch stretch);
 
   std::vector<std::string> paths_;

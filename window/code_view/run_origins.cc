@@ -6,7 +6,7 @@ namespace velkaro {
 
 void RunOrigins::FileBegins(std::size_t entry, std::size_t, std::string_view full_path,
                             std::string_view content) {
-  text_.RecordedOrigins().FileBegins(entry, text_.LineCount(), full_path);
+  text_.RecordedOrigins().FileBegins(entry, text_.LineCount(), fs_.RealPath(full_path));
   rules_.push_back(IsValidUtf8(content) ? ShownAs::kUtf8 : ShownAs::kWindows1252);
   text_.ShowLinesAs(rules_.back());
 }

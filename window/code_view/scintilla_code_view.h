@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 
 #include "window/code_view/code_text.h"
 #include "window/code_view/editor_calls.h"
@@ -29,6 +30,9 @@ class ScintillaCodeView : public QsciScintillaBase {
   const CodeText& Text() const { return text_; }
   const EditorCalls& Calls() const { return calls_; }
   const SelectionClipboard& Selection() const { return selection_; }
+  // Counts the hand edits and the runs' new texts: byte positions taken in
+  // the text still name the same bytes while the count stays.
+  std::uint64_t TextChanges() const { return edits_.Changes(); }
 
   // Hands every gathered line to the editor and puts the caret after the
   // newest line, the view following it.
@@ -42,6 +46,8 @@ class ScintillaCodeView : public QsciScintillaBase {
   // Puts the caret at the start of view line `line`, shows that line at the
   // top and gives the view the focus.
   void ShowLine(std::size_t line);
+  // The view line (from 0) the caret is on.
+  std::size_t CaretLine() const;
 
  protected:
   // Tab moves the focus on instead of inserting a tab.
@@ -55,8 +61,6 @@ class ScintillaCodeView : public QsciScintillaBase {
   bool viewportEvent(QEvent* event) override;
 
  private:
-  std::size_t CaretLine() const;
-
   EditorCalls calls_;
   EditorDocument document_;
   LineCountWatch edits_;

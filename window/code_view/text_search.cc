@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expansion/ascii.h"
+#include "window/code_view/regex_search.h"
 
 namespace velkaro {
 namespace {
@@ -162,24 +163,73 @@ std::optional<TextMatch> FindInRange(const EditorCalls& editor, const QByteArray
   return std::nullopt;
 }
 
-SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, SearchOptions options) {
-  const QByteArray needle = text.toUtf8();
-  if (needle.isEmpty()) return SearchOutcome::kNotFound;
+namespace {
+
+// What FindInEditor selects: the match found first after the selection (before
+// it, backwards), else from the other end of the text.
+struct Found {
+  std::optional<TextMatch> match;
+  bool wrapped = false;
+};
+
+Found FindText(const EditorCalls& editor, const QByteArray& needle, SearchOptions options,
+               Position start, Position end) {
   const Position length = editor.Length();
-  const Position start = editor.SelectionStart();
-  const Position end = editor.SelectionEnd();
   const auto find = [&](Position from, Position to) {
     return FindInRange(editor, needle, options, from, to);
   };
-  SearchOutcome outcome = SearchOutcome::kFound;
-  std::optional<TextMatch> match = options.backwards ? find(0, start) : find(end, length);
-  if (!match) {
-    outcome = SearchOutcome::kFoundAfterWrapping;
-    match = options.backwards ? find(start, length) : find(0, end);
+  if (auto match = options.backwards ? find(0, start) : find(end, length)) return {match};
+  return {options.backwards ? find(start, length) : find(0, end), true};
+}
+
+Regex CompiledRegex(const QByteArray& pattern, SearchOptions options) {
+  return {std::string_view(pattern.constData(), static_cast<std::size_t>(pattern.size())),
+          {.match_case = options.match_case, .whole_word = options.whole_word}};
+}
+
+Found FindRegex(const EditorCalls& editor, const QByteArray& pattern, SearchOptions options,
+                Position start, Position end) {
+  Regex regex = CompiledRegex(pattern, options);
+  const std::string_view text = editor.Range(0, editor.Length());
+  // An empty match where the selection is empty is the selection itself.
+  const bool not_empty_here = start == end;
+  if (auto match = options.backwards ? regex.FindLast(text, start, not_empty_here)
+                                     : regex.Find(text, end, not_empty_here)) {
+    return {match};
   }
-  if (!match) return SearchOutcome::kNotFound;
-  editor.Call(Sci::SCI_SETSEL, static_cast<std::uintptr_t>(match->start), match->end);
-  return outcome;
+  const auto length = static_cast<Position>(text.size());
+  return {options.backwards ? regex.FindLast(text, length, false) : regex.Find(text, 0), true};
+}
+
+}  // namespace
+
+SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, SearchOptions options) {
+  const QByteArray needle = text.toUtf8();
+  if (needle.isEmpty()) return SearchOutcome::kNotFound;
+  const Position start = editor.SelectionStart();
+  const Position end = editor.SelectionEnd();
+  const Found found = options.regular_expression ? FindRegex(editor, needle, options, start, end)
+                                                 : FindText(editor, needle, options, start, end);
+  if (!found.match) return SearchOutcome::kNotFound;
+  editor.Call(Sci::SCI_SETSEL, static_cast<std::uintptr_t>(found.match->start), found.match->end);
+  return found.wrapped ? SearchOutcome::kFoundAfterWrapping : SearchOutcome::kFound;
+}
+
+std::vector<TextMatch> FindAllInEditor(const EditorCalls& editor, const QString& text,
+                                       SearchOptions options) {
+  const QByteArray needle = text.toUtf8();
+  if (needle.isEmpty()) return {};
+  const Position length = editor.Length();
+  if (options.regular_expression) {
+    return CompiledRegex(needle, options).FindAll(editor.Range(0, length));
+  }
+  options.backwards = false;
+  std::vector<TextMatch> matches;
+  for (Position from = 0; const auto match = FindInRange(editor, needle, options, from, length);) {
+    matches.push_back(*match);
+    from = match->end;
+  }
+  return matches;
 }
 
 }  // namespace velkaro

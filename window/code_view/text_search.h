@@ -1,13 +1,16 @@
 // A search of the editor's whole text, from the selection on, wrapping
 // around at the end, that finds exactly what the editor's own search finds
-// without stepping through the text one character at a time.
+// without stepping through the text one character at a time; or a regular
+// expression's matches (regex_search.h).
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "window/code_view/editor_calls.h"
+#include "window/code_view/text_match.h"
 
 namespace velkaro {
 
@@ -15,20 +18,26 @@ struct SearchOptions {
   bool match_case = false;
   bool whole_word = false;
   bool backwards = false;
+  // The text is a regular expression (Regex), matched with the options'
+  // match case and whole word.
+  bool regular_expression = false;
 };
 
 enum class SearchOutcome { kFound, kFoundAfterWrapping, kNotFound };
 
 // Searches after the selection (before it, backwards) up to the end of the
 // text, then from the other end. A match found is selected and scrolled into
-// view; without one the selection stays as it was.
+// view; without one the selection stays as it was. A regular expression's
+// match backwards is the last that ends at or before the selection's start;
+// either way, an empty match where the selection is empty is passed over.
+// Throws RegexError for a regular expression PCRE2 refuses or gives up on.
 SearchOutcome FindInEditor(const EditorCalls& editor, const QString& text, SearchOptions options);
 
-// The bytes [start, end) of the editor's text.
-struct TextMatch {
-  Position start = 0;
-  Position end = 0;
-};
+// Every match from the start of the text, none overlapping, each as Find Next
+// would find it after the one before; `options.backwards` is not looked at.
+// Throws as FindInEditor does.
+std::vector<TextMatch> FindAllInEditor(const EditorCalls& editor, const QString& text,
+                                       SearchOptions options);
 
 // The blocks FindInRange scans at a time: small, so that a character beyond
 // ASCII in a text searched ignoring case leaves little text to the editor's

@@ -1,0 +1,195 @@
+// The form's parts on their own: the file list, the frame pacing and the
+// modal boxes.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tests/window/window_test_support.h"
+#include "window/frame_repaint.h"
+#include "window/list_box_file_list.h"
+#include "window/modal_boxes.h"
+
+namespace velkaro {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// What a modal box showed, read while it is up, after which it is closed
+// with its OK button.
+struct BoxSeen {
+  QString title;
+  QString text;
+  Qt::TextFormat format = Qt::AutoText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  bool centred = false;
+};
+
+BoxSeen ReadAndClose(QMessageBox& box) {
+  BoxSeen seen;
+  seen.title = box.windowTitle();
+  seen.text = box.text();
+  seen.format = box.textFormat();
+  seen.icon = box.icon();
+  for (QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+  const QPoint off = box.frameGeometry().center() - box.screen()->geometry().center();
+  seen.centred = off.manhattanLength() <= 2;
+  box.buttons().value(0)->click();
+  return seen;
+}
+
+}  // namespace
+
+class FormPartsTest : public QObject {
+  Q_OBJECT
+
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
+
+ private slots:
+  // Each entry keeps its bytes and is shown by the rule of the code view:
+  // UTF-8 where valid, else Windows-1252.
+  void FileListKeepsBytes() {
+    ListBoxFileList list(nullptr);
+    const std::string name = "dir\\n\xFF\xE9me";
+    list.Append(name);
+    list.Append("");
+    list.Append("60\xC2\xB0");
+    QCOMPARE(list.Count(), std::size_t{3});
+    QCOMPARE(list.At(0), name);
+    QCOMPARE(list.At(1), "");
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.At(3));
+    // The rows come up once the event loop runs, with no run to show them.
+    QTRY_COMPARE(list.model()->rowCount(), 3);
+    const auto shown = [&](int row) { return list.model()->index(row, 0).data().toString(); };
+    QCOMPARE(shown(0), QStringLiteral("dir\\n\u00FF\u00E9me"));
+    QCOMPARE(shown(1), QString());
+    QCOMPARE(shown(2), QStringLiteral("60\u00B0"));
+  }
+
+  // Entries appended while a run keeps the thread busy are counted at once
+  // and become rows together, in one insertion.
+  void FileListInsertsAppendedRowsAtOnce() {
+    ListBoxFileList list(nullptr);
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    for (const char* name : {"a", "b", "c"}) list.Append(name);
+    QCOMPARE(list.Count(), std::size_t{3});
+    QCOMPARE(list.At(2), "c");
+    list.ShowAppended();
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 0);
+    QCOMPARE(inserted[0][2].toInt(), 2);
+    list.Append("d");
+    list.ShowAppended();
+    list.ShowAppended();
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(list.model()->rowCount(), 4);
+  }
+
+  void FileListItemHeight() {
+    ListBoxFileList list(nullptr);
+    list.resize(370, 497);
+    list.Append("a");
+    list.Append("b");
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QRect second = list.visualRect(list.model()->index(1, 0));
+    QCOMPARE(second.height(), 13);
+    QCOMPARE(second.top(), 13);
+  }
+
+  // Each repaint comes after the contents were brought up to date. The run's
+  // end is repainted by its owner, never by a destructor: an error thrown
+  // while bringing the contents up to date leaves the run as it is.
+  void FrameRepaintPaintsAfterUpdating() {
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    int updates = 0;
+    bool painted_after_update = true;
+    {
+      FrameRepaint frames(
+          window,
+          [&] {
+            painted_after_update = painted_after_update && counter.paints == updates;
+            ++updates;
+          },
+          std::chrono::hours(1));
+      for (int i = 0; i < 1000; ++i) frames.Step();
+      QCOMPARE(updates, 0);
+      QCOMPARE(counter.paints, 0);
+      frames.Repaint();
+    }
+    QCOMPARE(updates, 1);
+    QCOMPARE(counter.paints, 1);
+
+    bool caught = false;
+    try {
+      FrameRepaint frames(
+          window, [] { throw std::bad_alloc(); }, std::chrono::milliseconds(0));
+      for (int i = 0; i < 100; ++i) frames.Step();
+    } catch (const std::bad_alloc&) {
+      caught = true;
+    }
+    QVERIFY(caught);
+    QCOMPARE(counter.paints, 1);
+
+    {
+      FrameRepaint frames(
+          window, [&] { ++updates; }, std::chrono::milliseconds(0));
+      for (int i = 0; i < 100; ++i) frames.Step();
+      QVERIFY(updates > 2);
+      QCOMPARE(counter.paints, updates);
+    }
+    QVERIFY(painted_after_update);
+  }
+
+  void MessageBoxShows() {
+    BoxSeen seen;
+    const test::ModalAnswer<QMessageBox> answer(
+        [&seen](QMessageBox& box) { seen = ReadAndClose(box); });
+    DialogMessageBox("velkaro").Show("A <b>path</b> error");
+    QVERIFY(answer.Answered());
+    QCOMPARE(seen.title, "velkaro");
+    QCOMPARE(seen.text, "A <b>path</b> error");
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QVERIFY(seen.centred);
+  }
+
+  void ErrorDialogShows() {
+    BoxSeen seen;
+    const test::ModalAnswer<QMessageBox> answer(
+        [&seen](QMessageBox& box) { seen = ReadAndClose(box); });
+    ErrorDialog("velkaro").Report("Cannot open file \"/p/x\". Permission denied");
+    QVERIFY(answer.Answered());
+    QCOMPARE(seen.title, "velkaro");
+    QCOMPARE(seen.text, "Cannot open file \"/p/x\". Permission denied");
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QVERIFY(seen.centred);
+  }
+};
+
+}  // namespace velkaro
+
+QTEST_MAIN(velkaro::FormPartsTest)
+#include "form_parts_test.moc"

@@ -1,0 +1,158 @@
+// The window as a reader uses it with the compiler's errors in hand: the
+// origins name files as the disk spells them, and Go to finds a line of the
+// view or where a file's line is shown.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "tests/window/window_test_support.h"
+#include "window/code_view/go_to_box.h"
+#include "window/code_view/scintilla_code_view.h"
+#include "window/main_form.h"
+
+namespace velkaro {
+
+using test::TempTree;
+using Sci = QsciScintillaBase;
+
+class ReaderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    messages_ = std::make_unique<test::RecordingMessages>();
+    errors_ = std::make_unique<test::RecordingErrors>();
+    form_ = std::make_unique<TMainForm>(*messages_, *errors_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  void cleanup() { form_.reset(); }
+
+  // An include written in other letter case and with backslashes is named
+  // by the file's real path, which an editor opens as it stands.
+  void OriginsNameTheRealPath() {
+    const TempTree tree;
+    tree.Write("code/sub/b.dm", "b 1\nb 2\n");
+    Run(tree.Write("root.dme", "#include \"CODE\\Sub\\B.dm\"\nroot 2\n"));
+    const ScintillaCodeView& memo = *form_->CodeMemo;
+    QCOMPARE(memo.OriginText(0).toStdString(), tree.Path("code/sub/b.dm:1"));
+    QCOMPARE(memo.OriginText(1).toStdString(), tree.Path("code/sub/b.dm:2"));
+    QCOMPARE(memo.OriginText(2).toStdString(), tree.Path("root.dme:2"));
+  }
+
+  // A root that includes one file twice, in other letter case each time:
+  //   view line 0     root.dme:1
+  //             1-2   code/sub/b.dm:1-2
+  //             3     root.dme:3
+  //             4-5   code/sub/b.dm:1-2
+  //             6     root.dme:5
+  // After the run the caret is at the end, on the editor's empty line 7.
+  void GoTo_data() {
+    QTest::addColumn<bool>("hand_edit");
+    QTest::addColumn<int>("caret_line");  // -1: where the run left it
+    QTest::addColumn<QString>("typed");   // "<tree>/" is the tree's folder
+    QTest::addColumn<int>("enters");
+    QTest::addColumn<int>("line");  // -1: the caret stays
+    QTest::addColumn<QString>("note");
+    const QString none;
+    QTest::newRow("view line") << false << -1 << "4" << 1 << 3 << none;
+    QTest::newRow("the editor's last line") << false << -1 << "8" << 1 << 7 << none;
+    QTest::newRow("real path") << false << -1 << "<tree>/code/sub/b.dm:2" << 1 << 2 << none;
+    QTest::newRow("trailing part, other case, backslashes")
+        << false << -1 << "SUB\\B.DM:1" << 1 << 1 << none;
+    QTest::newRow("compiler error")
+        << false << -1 << "code\\sub\\b.dm:2:error: undefined var" << 1 << 2 << none;
+    QTest::newRow("root file") << false << -1 << "<tree>/root.dme:5" << 1 << 6 << none;
+    QTest::newRow("at the caret") << false << 4 << "b.dm:1" << 1 << 4 << none;
+    QTest::newRow("shown twice, Enter twice") << false << -1 << "b.dm:1" << 2 << 4 << none;
+    QTest::newRow("shown twice, Enter again wraps") << false << -1 << "b.dm:1" << 3 << 1 << none;
+    QTest::newRow("no such line") << false << -1 << "9" << 1 << -1 << "No such line";
+    QTest::newRow("line 0") << false << -1 << "0" << 1 << -1 << "No such line";
+    QTest::newRow("not a line") << false << -1 << "b.dm" << 1 << -1 << "No such line";
+    QTest::newRow("a line the file lacks")
+        << false << -1 << "b.dm:3" << 1 << -1 << "Not in this text";
+    QTest::newRow("an include line")
+        << false << -1 << "root.dme:2" << 1 << -1 << "Not in this text";
+    QTest::newRow("part of a name") << false << -1 << "ub\\b.dm:1" << 1 << -1 << "Not in this text";
+    QTest::newRow("after a hand edit, path:line")
+        << true << -1 << "b.dm:1" << 1 << -1 << "Not in this text";
+    QTest::newRow("after a hand edit, view line") << true << -1 << "4" << 1 << 3 << none;
+  }
+
+  // Ctrl+G opens the box; Enter goes, the caret to the line's start with the
+  // line selected, the line in sight, the view the window's focus, while the
+  // box stays with its text for the next Enter; Esc closes it and the
+  // keyboard goes on in the view.
+  void GoTo() {
+    QFETCH(bool, hand_edit);
+    QFETCH(int, caret_line);
+    QFETCH(QString, typed);
+    QFETCH(int, enters);
+    QFETCH(int, line);
+    QFETCH(QString, note);
+    const TempTree tree;
+    tree.Write("code/sub/b.dm", "b 1\nb 2\n");
+    Run(tree.Write("root.dme",
+                   "// root 1\n#include \"code\\Sub\\B.dm\"\n// root 3\n"
+                   "#include \"CODE\\SUB\\b.dm\"\n// root 5\n"));
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.setFocus();
+    if (hand_edit) {
+      memo.SendScintilla(Sci::SCI_DOCUMENTSTART);
+      QTest::keyClick(&memo, Qt::Key_Return);
+    }
+    if (caret_line >= 0) memo.SendScintilla(Sci::SCI_GOTOLINE, caret_line);
+    const long caret = memo.SendScintilla(Sci::SCI_GETCURRENTPOS);
+
+    QTest::keyClick(&memo, Qt::Key_G, Qt::ControlModifier);
+    auto* box = form_->findChild<GoToBox*>();
+    QVERIFY(box && box->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    auto* field = box->findChild<QLineEdit*>();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    typed.replace("<tree>/", QString::fromStdString(tree.Folder()));
+    QTest::keyClicks(field, typed);
+    for (int i = 0; i < enters; ++i) QTest::keyClick(field, Qt::Key_Return);
+
+    QCOMPARE(box->findChild<QLabel*>()->text(), note);
+    QVERIFY(box->isVisible());
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->text(), typed);
+    if (line < 0) {
+      QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS), caret);
+    } else {
+      QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS),
+               memo.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+      QCOMPARE(memo.SendScintilla(Sci::SCI_GETANCHOR),
+               memo.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line));
+      const long top = memo.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+      QVERIFY(top <= line && line < top + memo.SendScintilla(Sci::SCI_LINESONSCREEN));
+      QCOMPARE(form_->focusWidget(), &memo);
+    }
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), &memo);
+  }
+
+ private:
+  void Run(const std::string& root) {
+    form_->FilenameEdit->setText(QString::fromStdString(root));
+    QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(errors_->reported, test::Texts{});
+  }
+
+  std::unique_ptr<test::RecordingMessages> messages_;
+  std::unique_ptr<test::RecordingErrors> errors_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+}  // namespace velkaro
+
+QTEST_MAIN(velkaro::ReaderTest)
+#include "reader_test.moc"

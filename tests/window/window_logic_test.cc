@@ -1,0 +1,180 @@
+// The window's parts that need no widget: how bytes are shown, the origin
+// table, the anchors, the application's title and the error report.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/window/window_test_support.h"
+#include "window/anchoring.h"
+#include "window/application_title.h"
+#include "window/code_view/line_origin_table.h"
+#include "window/code_view/text_encoding.h"
+#include "window/error_report.h"
+
+// For gtest's messages.
+void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << '(' << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height()
+       << ')';
+}
+
+namespace velkaro {
+
+void PrintTo(const LineOrigin& origin, std::ostream* out) {
+  *out << origin.full_path << ':' << origin.line;
+}
+
+namespace {
+
+struct EncodingCase {
+  std::string bytes;
+  bool utf8;
+  // As UTF-8.
+  std::string shown;
+};
+
+// Each text is shown as UTF-8 where it is valid UTF-8, else as
+// Windows-1252, whose every byte is a character.
+TEST(TextEncoding, ShowsUtf8WhereValidElseWindows1252) {
+  const EncodingCase cases[] = {
+      {"var/x = 1", true, "var/x = 1"},
+      {"60\xC2\xB0", true, "60\u00B0"},
+      {"60\xB0", false, "60\u00B0"},
+      {"\x80\x93\x94", false, "\u20AC\u201C\u201D"},
+      // The five bytes the code page leaves unassigned are their C1 controls.
+      {"\x81\x8D\x8F\x90\x9D", false, "\u0081\u008D\u008F\u0090\u009D"},
+      // Overlong, a surrogate, above U+10FFFF, cut short.
+      {"\xC0\xAF", false, "\u00C0\u00AF"},
+      {"\xED\xA0\x80", false, "\u00ED\u00A0\u20AC"},
+      {"\xF4\x90\x80\x80", false, "\u00F4\u0090\u20AC\u20AC"},
+      {"abcdefgh\xE2\x82", false, "abcdefgh\u00E2\u201A"},
+      {"\xF0\x9F\x98\x80", true, "\U0001F600"},
+      {"", true, ""},
+  };
+  for (const EncodingCase& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.utf8) << c.shown;
+    EXPECT_EQ(DecodeShown(c.bytes).toStdString(), c.shown);
+    if (c.utf8) continue;
+    std::string converted = "kept ";
+    AppendWindows1252AsUtf8(c.bytes, converted);
+    EXPECT_EQ(converted, "kept " + c.shown);
+  }
+}
+
+struct OriginCase {
+  const char* what;
+  std::function<void(LineOriginTable&)> feed;
+  // Of view lines 0, 1, ...
+  std::vector<std::optional<LineOrigin>> origins;
+  // Of list entries 0, 1, ...
+  std::vector<std::optional<std::size_t>> entry_starts;
+};
+
+// Stretches that hold no line (an empty file, an include at the end of a
+// file) give way to the next; the last stretch reaches on past the lines
+// recorded; entries not walked have no start.
+TEST(LineOriginTable, GivesEachLineItsFileAndLine) {
+  const auto nested = [](LineOriginTable& table) {
+    table.FileBegins(0, 0, "root");
+    table.FileBegins(2, 1, "a");      // after root's line 1
+    table.FileBegins(3, 3, "empty");  // after a's lines 1 and 2
+    table.FileEnds();
+    table.LinesFrom(3, 4);  // a's line 3 included "empty"
+    table.FileEnds();
+    table.LinesFrom(4, 3);  // a ended after its line 3
+    table.FileEnds();
+    table.FileBegins(1, 6, "second");  // root gave lines 3 and 4 of its own
+  };
+  const OriginCase cases[] = {
+      {"one file",
+       [](LineOriginTable& table) { table.FileBegins(0, 0, "root"); },
+       {LineOrigin{"root", 1}, LineOrigin{"root", 2}, LineOrigin{"root", 3}},
+       {0, std::nullopt}},
+      {"an include passed over",
+       [](LineOriginTable& table) {
+         table.FileBegins(0, 0, "root");
+         table.LinesFrom(2, 4);  // root's line 3 named a map file
+       },
+       {LineOrigin{"root", 1}, LineOrigin{"root", 2}, LineOrigin{"root", 4}, LineOrigin{"root", 5}},
+       {0}},
+      {"nested, empty, and an include at a file's end",
+       nested,
+       {LineOrigin{"root", 1}, LineOrigin{"a", 1}, LineOrigin{"a", 2}, LineOrigin{"a", 4},
+        LineOrigin{"root", 3}, LineOrigin{"root", 4}, LineOrigin{"second", 1},
+        LineOrigin{"second", 2}},
+       {0, 6, 1, 3, std::nullopt}},
+      {"cleared",
+       [&nested](LineOriginTable& table) {
+         nested(table);
+         table.Clear();
+       },
+       {std::nullopt, std::nullopt},
+       {std::nullopt, std::nullopt}},
+      {"nothing recorded", [](LineOriginTable&) {}, {std::nullopt}, {std::nullopt}},
+  };
+  for (const OriginCase& c : cases) {
+    LineOriginTable table;
+    c.feed(table);
+    for (std::size_t line = 0; line < c.origins.size(); ++line)
+      EXPECT_EQ(table.Origin(line), c.origins[line]) << c.what << ", line " << line;
+    for (std::size_t entry = 0; entry < c.entry_starts.size(); ++entry)
+      EXPECT_EQ(table.EntryStart(entry), c.entry_starts[entry]) << c.what << ", entry " << entry;
+  }
+}
+
+struct AnchorCase {
+  const char* what;
+  Anchors anchors;
+  QRect expected;
+};
+
+TEST(AnchoredGeometry, KeepsTheAnchoredEdgesDistances) {
+  // The control (10, 20, 30, 40) in a client grown by (5, -50).
+  const AnchorCase cases[] = {
+      {"left top", {.left = true, .top = true}, {10, 20, 30, 40}},
+      {"right bottom", {.right = true, .bottom = true}, {15, -30, 30, 40}},
+      {"all, shrunk below zero", {true, true, true, true}, {10, 20, 35, 0}},
+      {"left and right", {.left = true, .right = true}, {10, 20, 35, 40}},
+      {"none", {}, {10, 20, 30, 40}},
+  };
+  for (const AnchorCase& c : cases) {
+    EXPECT_EQ(AnchoredGeometry({10, 20, 30, 40}, c.anchors, {5, -50}), c.expected) << c.what;
+  }
+}
+
+struct TitleCase {
+  const char* executable;
+  const char* title;
+};
+
+TEST(ApplicationTitle, IsTheExecutablesNameUpToItsFirstFullStop) {
+  const TitleCase cases[] = {
+      {"/usr/bin/velkaro", "velkaro"},
+      {"C:\\Tools\\VELKARO.EXE", "Velkaro"},
+      {"/opt/My.Tool.bin", "My"},
+      {"/a\\b/SomeThing", "Something"},
+      {"Velkaro", "Velkaro"},
+      {"/x/.hidden", "Velkaro"},
+      {"", "Velkaro"},
+  };
+  for (const TitleCase& c : cases)
+    EXPECT_EQ(ApplicationTitle(c.executable), c.title) << c.executable;
+}
+
+TEST(RunCommand, ReportsTheErrorThatEndsACommand) {
+  test::RecordingErrors errors;
+  bool ran = false;
+  RunCommand(errors, [&] { ran = true; });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(errors.reported.empty());
+  RunCommand(errors, [] { throw std::runtime_error("the reason"); });
+  EXPECT_EQ(errors.reported, std::vector<std::string>{"the reason"});
+}
+
+}  // namespace
+}  // namespace velkaro
