@@ -5,7 +5,8 @@
 
 namespace velkaro {
 
-// Drawn from the SVG built into the program, at any size asked for.
+// Drawn from the SVG built into the program, at any size asked for; on
+// Windows, from PNGs drawn from it at build time.
 QIcon ProgramIcon();
 
 }  // namespace velkaro
