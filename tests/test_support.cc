@@ -37,6 +37,10 @@ std::string TempTree::Write(std::string_view relative, std::string_view bytes) c
   return path.string();
 }
 
+std::string TempTree::Native(std::string_view relative) const {
+  return (root_ / relative).make_preferred().string();
+}
+
 std::string TempTree::MakeFolder(std::string_view relative) const {
   const std::filesystem::path path = root_ / relative;
   std::filesystem::create_directories(path);

@@ -72,6 +72,9 @@ class TempTree {
   // The root folder's path text with a trailing slash.
   std::string Folder() const { return root_.string() + "/"; }
   std::string Path(std::string_view relative) const { return Folder() + std::string(relative); }
+  // The path in the system's own spelling, with its separators throughout:
+  // the real path a run names the file by.
+  std::string Native(std::string_view relative) const;
   // Writes the bytes to the file at the relative path, making its folders.
   std::string Write(std::string_view relative, std::string_view bytes) const;
   std::string MakeFolder(std::string_view relative) const;

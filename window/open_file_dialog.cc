@@ -1,5 +1,6 @@
 #include "window/open_file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QSettings>
 
@@ -32,7 +33,8 @@ bool OpenFileDialog::Execute() {
   dialog.setSizeGripEnabled(true);
   if (!file_name_.isEmpty()) dialog.selectFile(file_name_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  file_name_ = dialog.selectedFiles().constFirst();
+  // Qt names files with slashes; the box shows the system's separators.
+  file_name_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
   return true;
 }
 

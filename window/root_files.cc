@@ -1,5 +1,6 @@
 #include "window/root_files.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -19,8 +20,9 @@ std::vector<std::string> DroppedFiles(const QMimeData& data) {
   for (const QUrl& url : data.urls()) {
     if (!url.isLocalFile()) continue;
     // UTF-8, as the walk reads path texts: the local 8-bit encoding would be
-    // the ANSI code page on Windows, which cannot spell every name.
-    names.push_back(url.toLocalFile().toStdString());
+    // the ANSI code page on Windows, which cannot spell every name. In the
+    // system's separators, as its file manager shows the name.
+    names.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
   }
   return names;
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <cstdint>
 #include <memory>
 
 #include "expansion/entry_list.h"
@@ -36,7 +37,8 @@ struct Project {
     std::string a = "alpha beta \u00e9\u65e5\u672c\n";
     for (int i = 0; i < kFillerLines; ++i) a += "filler\n";
     a += "gamma\n";
-    a_path = QString::fromStdString(tree.Write("code/a.dm", a));
+    tree.Write("code/a.dm", a);
+    a_path = QString::fromStdString(tree.Native("code/a.dm"));
     root = tree.Write("main.dme", "// root\n#include \"code/a.dm\"\nbeta in root\n" +
                                       std::string("#include \"code/a.dm\"\n") + "beta " +
                                       std::string(kLongLineXs, 'x') + "\n");
@@ -285,7 +287,7 @@ class FindAllTest : public QObject {
       Run(*view_, project.root);
     } else {
       // A line break typed at the start of the text.
-      view_->SendScintilla(Sci::SCI_INSERTTEXT, 0UL, "\r\n");
+      view_->SendScintilla(Sci::SCI_INSERTTEXT, std::uintptr_t{0}, "\r\n");
     }
     view_->SendScintilla(Sci::SCI_SETEMPTYSELECTION, 2UL);
     if (repainted) {

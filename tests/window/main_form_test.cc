@@ -2,9 +2,15 @@
 
 #include "window/main_form.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
+#endif
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,10 +19,15 @@
 #include <QTimer>
 #include <QToolTip>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "expansion/path_lookup.h"
+#ifdef _WIN32
+#include "expansion/windows_text.h"
+#else
 #include "expansion/posix_descriptor.h"
+#endif
 #include "tests/window/window_test_support.h"
 #include "window/code_view/find_box.h"
 #include "window/code_view/scintilla_code_view.h"
@@ -44,6 +55,26 @@ std::string WriteWorkedProject(const TempTree& tree) {
 
 constexpr std::string_view kWorkedText = "// start\r\nhello world\r\n\r\n#define LAST\r\n";
 
+#ifdef _WIN32
+// Holds the file open for writing, which makes the walk refuse it.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path)
+      : file_(::CreateFileW(std::filesystem::path(path).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr)) {
+    if (file_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path);
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  ~WriteLock() { ::CloseHandle(file_); }
+
+ private:
+  HANDLE file_;
+};
+// The system's reason for the refusal.
+const std::string kLockedReason = SystemMessage(ERROR_SHARING_VIOLATION);
+#else
 // Holds a write lock on the file through an open file description of its
 // own, which makes the walk's open of the file fail.
 class WriteLock {
@@ -59,6 +90,8 @@ class WriteLock {
  private:
   UniqueFd fd_;
 };
+const std::string kLockedReason = "The file is locked by another process";
+#endif
 
 }  // namespace
 
@@ -238,9 +271,14 @@ class MainFormTest : public QObject {
 
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
 
+#ifdef _WIN32
+    // The system's full path of the name: its own separators throughout.
+    const std::string full_path = tree.Native("code/world");
+#else
     const std::string full_path = tree.Folder() + std::string(kWorldInclude);
-    QCOMPARE(errors_->reported, Texts({"Cannot open file \"" + full_path +
-                                       "\". The file is locked by another process"}));
+#endif
+    QCOMPARE(errors_->reported,
+             Texts({"Cannot open file \"" + full_path + "\". " + kLockedReason}));
     QCOMPARE(StoredText(*form_->CodeMemo), "// start\r\n");
     QCOMPARE(Entries(), Texts({root, std::string(kWorldInclude)}));
     QCOMPARE(Panels(), Texts({"Line Count: 1", "Total Bytes: 10", "Total Files: 1"}));
@@ -337,7 +375,7 @@ class MainFormTest : public QObject {
     AddFile(root);
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
     ScintillaCodeView& memo = *form_->CodeMemo;
-    const std::string world = tree.Path("code/world");
+    const std::string world = tree.Native("code/world");
     const Texts expected{root + ":1", world + ":1", world + ":2", root + ":4"};
     for (std::size_t line = 0; line < expected.size(); ++line)
       QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
@@ -397,7 +435,7 @@ class MainFormTest : public QObject {
     AddFile(root);
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
     ScintillaCodeView& memo = *form_->CodeMemo;
-    const std::string world = tree.Path("code/world");
+    const std::string world = tree.Native("code/world");
     const Texts expected{root + ":1", world + ":1", world + ":2", root + ":4"};
     const Position lines = memo.Calls().LineCount();
 
@@ -480,7 +518,7 @@ class MainFormTest : public QObject {
   // and starts the next time at that name; cancelling changes nothing.
   void Browse() {
     const TempTree tree;
-    const QString chosen = QString::fromStdString(tree.Path("not yet there.dm"));
+    const QString chosen = QString::fromStdString(tree.Native("not yet there.dm"));
     const test::ModalAnswer<QFileDialog> confirm([&](QFileDialog& dialog) {
       dialog.selectFile(chosen);
       // As the dialog's Open button does.
@@ -492,7 +530,7 @@ class MainFormTest : public QObject {
 
     QString started_at;
     const test::ModalAnswer<QFileDialog> cancel([&](QFileDialog& dialog) {
-      started_at = dialog.selectedFiles().value(0);
+      started_at = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
       dialog.reject();
     });
     form_->Button1->click();

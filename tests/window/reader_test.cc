@@ -39,9 +39,9 @@ class ReaderTest : public QObject {
     tree.Write("code/sub/b.dm", "b 1\nb 2\n");
     Run(tree.Write("root.dme", "#include \"CODE\\Sub\\B.dm\"\nroot 2\n"));
     const ScintillaCodeView& memo = *form_->CodeMemo;
-    QCOMPARE(memo.OriginText(0).toStdString(), tree.Path("code/sub/b.dm:1"));
-    QCOMPARE(memo.OriginText(1).toStdString(), tree.Path("code/sub/b.dm:2"));
-    QCOMPARE(memo.OriginText(2).toStdString(), tree.Path("root.dme:2"));
+    QCOMPARE(memo.OriginText(0).toStdString(), tree.Native("code/sub/b.dm:1"));
+    QCOMPARE(memo.OriginText(1).toStdString(), tree.Native("code/sub/b.dm:2"));
+    QCOMPARE(memo.OriginText(2).toStdString(), tree.Native("root.dme:2"));
   }
 
   // A root that includes one file twice, in other letter case each time:

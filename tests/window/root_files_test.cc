@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,11 @@ class RootFilesTest : public QObject {
 
     AppendRootFiles(*form_->FileList, arguments.files);
 
-    QCOMPARE(Entries(), Texts({tree.Path("./sub/../Main.DME"), "/elsewhere/b.dme"}));
+    // Joined with the system's separator; what was given stays as given.
+    const std::string joined = tree.root().string() +
+                               static_cast<char>(std::filesystem::path::preferred_separator) +
+                               "./sub/../Main.DME";
+    QCOMPARE(Entries(), Texts({joined, "/elsewhere/b.dme"}));
     QCOMPARE(Panels(), Texts({"Line Count: 0", "Total Bytes: 0", "Total Files: 0"}));
     QCOMPARE(test::StoredText(*form_->CodeMemo), "CodeMemo");
     QVERIFY(errors_->reported.empty());
@@ -161,8 +166,11 @@ class RootFilesTest : public QObject {
     if (on == "code view") target = form_->CodeMemo->viewport();
     if (on == "file name box") target = form_->FilenameEdit;
     const test::TempTree tree;
-    const std::string first = tree.Write("b.dme", "b\n");
-    const std::string second = tree.Write("code dir/a.dme", "a\n");
+    // Named as the system's file manager names them.
+    const std::string first = tree.Native("b.dme");
+    const std::string second = tree.Native("code dir/a.dme");
+    tree.Write("b.dme", "b\n");
+    tree.Write("code dir/a.dme", "a\n");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
                   QUrl(QStringLiteral("https://example.org/remote.dme")),
