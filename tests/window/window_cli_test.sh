@@ -2,7 +2,7 @@
 # Drives velkaro's command line with no display at all: what is answered
 # before Qt starts needs none, and Qt's own options reach Qt.
 set -u
-velkaro=("$@")  # the program, after the emulator that runs it where there is one
+velkaro=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 source "$(dirname "$0")/../checks.sh"
@@ -12,7 +12,7 @@ ulimit -c 0
 usage_case() {  # usage_case WHAT FIRST_LINE ARG...
   local what=$1 first=$2 status
   shift 2
-  "${velkaro[@]}" "$@" >"$dir/out" 2>"$dir/err"; status=$?
+  "$velkaro" "$@" >"$dir/out" 2>"$dir/err"; status=$?
   check "$what: exit status" 2 "$status"
   check "$what: the error" "$first" "$(head -n 1 "$dir/err")"
   grep -q '^Usage: velkaro' "$dir/err" || fail "$what: usage text missing"
@@ -24,16 +24,16 @@ usage_case "unknown option after a Qt option" "velkaro: unknown option '--bogus'
 usage_case "a Qt option without its value" "velkaro: option '-platform' needs a value" \
   a.dme -platform
 
-"${velkaro[@]}" --help >"$dir/out" 2>&1; status=$?
+"$velkaro" --help >"$dir/out" 2>&1; status=$?
 check "--help exits 0" 0 "$status"
 grep -q '^Usage: velkaro' "$dir/out" || fail "help text missing"
-"${velkaro[@]}" --version >"$dir/out" 2>&1; status=$?
+"$velkaro" --version >"$dir/out" 2>&1; status=$?
 check "--version exits 0" 0 "$status"
 grep -Eqx 'velkaro [0-9]+\.[0-9]+\.[0-9]+' "$dir/out" || fail "version line: $(cat "$dir/out")"
 
 # Qt, handed the option, fails on a platform no plugin provides. It aborts:
 # the braces keep the shell's word of that out of the test's output.
-{ "${velkaro[@]}" -platform no-such-platform a.dme >/dev/null 2>"$dir/err"; status=$?; } 2>/dev/null
+{ "$velkaro" -platform no-such-platform a.dme >/dev/null 2>"$dir/err"; status=$?; } 2>/dev/null
 grep -q '"no-such-platform"' "$dir/err" || fail "Qt was not handed -platform: $(cat "$dir/err")"
 [ "$status" -ne 0 ] && [ "$status" -ne 2 ] || fail "exit status of Qt's failure: $status"
 finish "window command line"
