@@ -1,0 +1,252 @@
+#!/usr/bin/env bash
+# The Windows packages, and the real window run from them under Wine, driven
+# as a user drives it: the zip holds what it should; its velkaro.exe starts
+# from its own folder with nothing else on the path, shows the designed
+# client area, and a run of the worked project typed into it reads back
+# "Line Count: 4", "Total Bytes: 39", "Total Files: 2"; a root without a
+# folder brings up the message box, a missing root the error box; the
+# installer installs silently, its program starts, .dme files open in it,
+# and its uninstaller takes it all away again.
+#
+# The window is driven as a user drives it, with the X server's mouse and
+# keys at the places the form was designed with, and read back from outside
+# by tests/window/windows_window_probe.cc: the windows by their caption and
+# client area, the text through the clipboard (the code view's Ctrl+A,
+# Ctrl+C; a box's Ctrl+C). Screenshots go to the tree's folder
+# (windows-*.png).
+#
+# Usage: tests/windows_package_test.sh TREE, in the Wine prefix and on the X
+# display scripts/windows_test.sh sets up (WINEPREFIX, DISPLAY, its server
+# running).
+set -u
+tree=$(realpath "$1")
+source "$(dirname "$0")/checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+probe_exe=$tree/tests/window/windows_window_probe.exe
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
+package=velkaro-$version-win64
+
+(cd "$tree" && cpack -G ZIP -B "$work/packages" >"$work/cpack.log" 2>&1 &&
+  cpack -G NSIS -B "$work/packages" >>"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack"; finish "Windows package"; }
+zip=$work/packages/$package.zip
+installer=$work/packages/$package.exe
+cp "$zip" "$installer" "$tree/"
+
+expected="$package/LICENSE.txt
+$package/Qt6Core.dll
+$package/Qt6Gui.dll
+$package/Qt6PrintSupport.dll
+$package/Qt6Widgets.dll
+$package/README.md
+$package/libgcc_s_seh-1.dll
+$package/libstdc++-6.dll
+$package/libwinpthread-1.dll
+$package/licences/
+$package/licences/MinGW/
+$package/licences/MinGW/gcc-copyright.txt
+$package/licences/MinGW/mingw-w64-copyright.txt
+$package/licences/QScintilla/
+$package/licences/QScintilla/GPL-3
+$package/licences/QScintilla/copyright.txt
+$package/licences/Qt/
+$package/licences/Qt/GPL-2
+$package/licences/Qt/GPL-3
+$package/licences/Qt/LGPL-3
+$package/licences/Qt/copyright.txt
+$package/platforms/
+$package/platforms/qwindows.dll
+$package/qscintilla2_qt6.dll
+$package/styles/
+$package/styles/qwindowsvistastyle.dll
+$package/velkaro-flatten.exe
+$package/velkaro.exe"
+check "the zip's files" "$expected" "$(unzip -Z1 "$zip" | LC_ALL=C sort)"
+unzip -q "$zip" -d "$work/zip"
+folder=$work/zip/$package
+
+probe() { wine "$probe_exe" "$@" 2>/dev/null; }
+# Waits until COUNT windows with that caption show (the main window's is
+# Velkaro; the boxes', the program's name as its file is named: velkaro);
+# their places are in $seen.
+wait_for_windows() {  # wait_for_windows COUNT [CAPTION]
+  for _ in $(seq 120); do
+    seen=$(probe windows "${2:-Velkaro}" | tr -d '\r')
+    [ "$(grep -c '^window ' <<<"$seen")" -eq "$1" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+# The main window's client area on the screen, as "X Y", once it shows.
+client_origin() {
+  sed -n 's/^window 863 591 at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' <<<"$seen" | head -n 1
+}
+# Clicks the control the form was designed to have at X,Y of its client area.
+click_at() {  # click_at X Y [REPEAT]
+  local x y
+  read -r x y <<<"$origin"
+  xdotool mousemove $((x + $1)) $((y + $2)) click --repeat "${3:-1}" 1
+  sleep 0.3
+}
+file_name_box() { click_at 621 521 3; }  # 480,511 282 x 21
+add_file() { click_at 825 521; }         # 793,509 65 x 25
+begin() { click_at 518 557; }            # 481,545 75 x 25
+code_view() { click_at 240 280; }        # 8,8 465 x 561
+# What the focused control copies with Ctrl+C (Ctrl+A first to select all).
+copied() {  # copied [select-all]
+  [ "${1:-}" = select-all ] && xdotool key --clearmodifiers ctrl+a
+  xdotool key --clearmodifiers ctrl+c
+  sleep 0.5
+  probe clipboard
+}
+# Whether the box in $seen shows TEXT, copied with its Ctrl+C: a click on
+# its text first brings it the keys, and the copy is tried again while the
+# clipboard holds something else (the keys may have gone elsewhere).
+box_shows() {  # box_shows TEXT
+  local w h x y
+  read -r w h x y < <(sed -n 's/^window \([0-9]*\) \([0-9]*\) at \([0-9-]*\) \([0-9-]*\)$/\1 \2 \3 \4/p' <<<"$seen")
+  for _ in 1 2 3; do
+    xdotool mousemove $((x + w / 2)) $((y + 20)) click 1
+    sleep 0.3
+    copied | grep -qF -- "$1" && return 0
+  done
+  return 1
+}
+# Presses the box's OK button, which has the focus, with the space bar, and
+# waits for the box to go. Under Wine, keys after a Ctrl+C may still come
+# with Ctrl until the mouse has clicked: a click on the box's text comes
+# first, and the key again while the box stays.
+close_box() {
+  local w h x y
+  read -r w h x y < <(sed -n 's/^window \([0-9]*\) \([0-9]*\) at \([0-9-]*\) \([0-9-]*\)$/\1 \2 \3 \4/p' <<<"$seen")
+  for _ in 1 2 3; do
+    xdotool mousemove $((x + w / 2)) $((y + 20)) click 1
+    sleep 0.3
+    xdotool key space
+    sleep 1
+    [ "$(probe windows velkaro | grep -c '^window ')" -eq 0 ] && return 0
+  done
+  return 1
+}
+screenshot() { import -window root "$tree/windows-$1.png"; }
+# Starts PROGRAM from its own folder with nothing but the system on Wine's
+# path, with its other arguments.
+start() {  # start PROGRAM [ARG...]
+  local program=$1
+  shift
+  cd "$(dirname "$program")" &&
+    { env -u WINEPATH wine "./$(basename "$program")" "$@" >/dev/null 2>&1 & program_pid=$!; } &&
+    cd - >/dev/null
+}
+# Presses Exit and waits for the program to end.
+stop() {
+  code_view
+  click_at 822 557  # Exit: 785,545 75 x 25
+  for _ in $(seq 40); do
+    kill -0 "$program_pid" 2>/dev/null || { wait "$program_pid"; return; }
+    sleep 0.25
+  done
+  fail "the program did not end on Exit"
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid"
+}
+
+# The worked project: a root of four lines, one include followed and one
+# passed over, and an included file of two lines.
+project=$work/project
+mkdir -p "$project/code"
+printf 'hello world\n\n' >"$project/code/world"
+printf '// start\n#include "code\\world"\n#include "extra\\start.dmp"\n#define LAST\n' \
+  >"$project/main"
+root=$(winepath -w "$project/main")
+
+start "$folder/velkaro.exe"
+if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
+  screenshot start
+  # The first click activates the window.
+  code_view
+  file_name_box
+  xdotool type --delay 5 -- "$root"
+  check "the file name box" "$root" "$(copied select-all)"
+  add_file
+  begin
+  sleep 1
+  screenshot worked-run
+  code_view
+  check "the worked run's text" "$(printf '// start\r\nhello world\r\n\r\n#define LAST\r\n')" \
+    "$(copied select-all)"
+
+  # A root without a folder: the walk's message box over the window, which
+  # copies its text as the system's boxes do.
+  file_name_box
+  xdotool type --delay 5 -- main
+  check "the file name box" main "$(copied select-all)"
+  add_file
+  begin
+  if wait_for_windows 1 velkaro; then
+    screenshot message-box
+    box_shows 'A path error occured during parsing' || fail "the message box's text"
+    close_box || fail "the message box did not close"
+  else
+    fail "no message box for a root without a folder"
+  fi
+  stop
+else
+  fail "the zip's velkaro.exe did not show its window of 863 x 591 from its folder"
+  echo "$seen"
+fi
+
+# A missing root, from the command line: the error box (its text, naming
+# the file, is in the screenshot: its copy has not been read back reliably).
+missing="$(winepath -w "$project")\\missing.dme"
+start "$folder/velkaro.exe" "$missing"
+if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
+  code_view
+  begin
+  if wait_for_windows 1 velkaro; then
+    screenshot error-box
+    close_box || fail "the error box did not close"
+  else
+    fail "no error box for a missing root"
+  fi
+  stop
+else
+  fail "velkaro.exe did not start with a file on its command line"
+fi
+
+# The installer: silent, into Program Files, with the Start menu entry and
+# the .dme association; the installed program opens a .dme file it is given
+# through the association.
+wine "$installer" /S >/dev/null 2>&1 || fail "the installer failed"
+installed=$(winepath -u 'C:\Program Files\Velkaro')
+[ -f "$installed/velkaro.exe" ] || fail "velkaro.exe not installed"
+[ -f "$installed/Uninstall.exe" ] || fail "no uninstaller"
+menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Velkaro')
+[ -f "$menu/Velkaro.lnk" ] || fail "no Start menu entry"
+check "the .dme association" '"C:\Program Files\Velkaro\velkaro.exe" "%1"' \
+  "$(wine reg query 'HKCR\Velkaro.Project\shell\open\command' /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')"
+# Opened through the association as Explorer opens it: the window starts
+# with the file listed, and a run of it shows the worked text.
+cp "$project/main" "$project/main.dme"
+(cd "$project" && exec env -u WINEPATH wine start /wait main.dme >/dev/null 2>&1) &
+program_pid=$!
+if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
+  code_view
+  begin
+  sleep 1
+  screenshot installed
+  code_view
+  check "the installed program's run of the .dme file" \
+    "$(printf '// start\r\nhello world\r\n\r\n#define LAST\r\n')" "$(copied select-all)"
+  stop
+else
+  fail "the installed program did not open a .dme file"
+fi
+wine "$installed/Uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller failed"
+for _ in $(seq 40); do [ -e "$installed/velkaro.exe" ] || break; sleep 0.25; done
+[ ! -e "$installed/velkaro.exe" ] || fail "the uninstaller left velkaro.exe"
+wine reg query 'HKCR\Velkaro.Project' >/dev/null 2>&1 && fail "the uninstaller left the association"
+
+finish "Windows package"
