@@ -25,11 +25,15 @@ ModalWatch::ModalWatch(std::function<bool(QWidget&)> answer)
 void ModalWatch::Look() {
   if (answered_) {
     // Only the box answered is this watch's affair now; once it has gone,
-    // nothing is. One that stays up is closed.
+    // nothing is. One that stays up is answered again (a file dialog may
+    // pass over an answer given while it still lists its folder), and
+    // closed in the end.
     if (!answered_box_) {
       timer_.stop();
-    } else if (deadline_.hasExpired() && answered_box_->isVisible()) {
+    } else if (deadline_.hasExpired()) {
       answered_box_->close();
+    } else if (answered_box_->isVisible() && QApplication::activeModalWidget() == answered_box_) {
+      answer_(*answered_box_);
     }
     return;
   }
