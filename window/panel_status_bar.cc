@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSizeGrip>
 
+#include "window/panel_status_bar_accessible.h"
+
 namespace velkaro {
 namespace {
 
@@ -18,6 +20,7 @@ constexpr int kTextIndent = 2;
 
 PanelStatusBar::PanelStatusBar(const std::vector<int>& widths, QWidget* parent)
     : QWidget(parent), grip_(new QSizeGrip(this)) {
+  InstallPanelStatusBarAccessible();
   for (const int width : widths) panels_.push_back({width, {}});
   // The system's status-bar font, not the form's.
   setFont(QApplication::font("QStatusBar"));

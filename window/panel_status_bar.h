@@ -12,6 +12,8 @@ class QSizeGrip;
 namespace velkaro {
 
 class PanelStatusBar : public QWidget {
+  Q_OBJECT
+
  public:
   // One panel for each width; the last panel's width is the least it gets.
   PanelStatusBar(const std::vector<int>& widths, QWidget* parent);
@@ -20,6 +22,7 @@ class PanelStatusBar : public QWidget {
   // text changed: a run rewrites the panels before every frame.
   void SetPanelText(std::size_t panel, std::string_view text);
   QString PanelText(std::size_t panel) const;
+  std::size_t PanelCount() const { return panels_.size(); }
   // The panel's place in the bar.
   QRect PanelRect(std::size_t panel) const;
 
