@@ -90,6 +90,10 @@ void Run(ScintillaCodeView& view, const std::string& root) {
 class FindAllTest : public QObject {
   Q_OBJECT
 
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
+
  private slots:
   void init() {
     window_ = std::make_unique<QWidget>();

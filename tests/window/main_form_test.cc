@@ -519,11 +519,8 @@ class MainFormTest : public QObject {
   void Browse() {
     const TempTree tree;
     const QString chosen = QString::fromStdString(tree.Native("not yet there.dm"));
-    const test::ModalAnswer<QFileDialog> confirm([&](QFileDialog& dialog) {
-      dialog.selectFile(chosen);
-      // As the dialog's Open button does.
-      QMetaObject::invokeMethod(&dialog, "accept");
-    });
+    const test::ModalAnswer<QFileDialog> confirm(
+        [&](QFileDialog& dialog) { TypeAndOpen(dialog, chosen); });
     form_->Button1->click();
     QVERIFY(confirm.Answered());
     QCOMPARE(form_->FilenameEdit->text(), chosen);
@@ -562,10 +559,8 @@ class MainFormTest : public QObject {
   void NothingWritten() {
     const TempTree tree;
     const QString root = QString::fromStdString(WriteWorkedProject(tree));
-    const test::ModalAnswer<QFileDialog> confirm([&](QFileDialog& dialog) {
-      dialog.selectFile(root);
-      QMetaObject::invokeMethod(&dialog, "accept");
-    });
+    const test::ModalAnswer<QFileDialog> confirm(
+        [&](QFileDialog& dialog) { TypeAndOpen(dialog, root); });
     form_->Button1->click();
     QVERIFY(confirm.Answered());
     const test::ModalAnswer<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
@@ -665,6 +660,13 @@ class MainFormTest : public QObject {
   }
 
   // Ends with a failure should nothing end the loop.
+  // Types the name into the dialog's file name box and opens it, as a user
+  // does. (selectFile leaves the box as it is while the box has the focus.)
+  static void TypeAndOpen(QFileDialog& dialog, const QString& name) {
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+    QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection);
+  }
+
   static int RunTheMessageLoop() {
     QTimer guard;
     guard.setSingleShot(true);

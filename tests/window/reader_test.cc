@@ -21,6 +21,10 @@ using Sci = QsciScintillaBase;
 class ReaderTest : public QObject {
   Q_OBJECT
 
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
+
  private slots:
   void init() {
     messages_ = std::make_unique<test::RecordingMessages>();

@@ -32,6 +32,10 @@ QAccessibleInterface* FindElement(QAccessibleInterface* root, QAccessible::Role 
 class StatusBarAccessibleTest : public QObject {
   Q_OBJECT
 
+ public:
+  // Before the application object reads the user's folders.
+  static void initMain() { test::UseEmptyHome(); }
+
  private slots:
   void init() {
     messages_ = std::make_unique<test::RecordingMessages>();

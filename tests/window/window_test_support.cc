@@ -11,7 +11,7 @@
 namespace velkaro::test {
 namespace {
 
-constexpr int kBoxWaitMs = 5000;
+constexpr int kBoxWaitMs = 15000;
 constexpr int kLookEveryMs = 10;
 
 }  // namespace
@@ -23,13 +23,31 @@ ModalWatch::ModalWatch(std::function<bool(QWidget&)> answer)
 }
 
 void ModalWatch::Look() {
+  if (answered_) {
+    // Only the box answered is this watch's affair now; once it has gone,
+    // nothing is. One that stays up is answered again (a file dialog may
+    // pass over an answer given while it still lists its folder), and
+    // closed in the end.
+    if (!answered_box_) {
+      timer_.stop();
+    } else if (deadline_.hasExpired()) {
+      answered_box_->close();
+    } else if (answered_box_->isVisible() && QApplication::activeModalWidget() == answered_box_) {
+      answer_(*answered_box_);
+    }
+    return;
+  }
+  // Before a box comes up there is nothing to close: one that is slow to
+  // come up (a busy machine) is still answered, or closed, when it does.
   QWidget* const modal = QApplication::activeModalWidget();
-  if (modal && modal->isVisible() && answer_(*modal)) {
+  if (!modal || !modal->isVisible()) return;
+  if (answer_(*modal)) {
     answered_ = true;
-    timer_.stop();
+    answered_box_ = modal;
+    deadline_ = QDeadlineTimer(kBoxWaitMs);
   } else if (deadline_.hasExpired()) {
-    timer_.stop();
-    if (modal) modal->close();
+    // Not the box awaited: closed, so that the code waiting on it returns.
+    modal->close();
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -31,9 +32,10 @@ class RecordingErrors : public ErrorReport {
 };
 
 // Answers a modal box from inside the loop that runs it, once it is up.
-// Should the box awaited not come up within a few seconds, the modal widget
-// that is up, if any, is closed, so that the code waiting on it returns: a
-// box that never shows fails the test instead of hanging it.
+// Some seconds on, a modal widget up that is not the box awaited, or the
+// answered box still open, is closed, so that the code waiting on it
+// returns: a box that never shows or never closes fails the test instead of
+// hanging it.
 class ModalWatch {
  public:
   ModalWatch(const ModalWatch&) = delete;
@@ -52,6 +54,7 @@ class ModalWatch {
   void Look();
 
   std::function<bool(QWidget&)> answer_;
+  QPointer<QWidget> answered_box_;
   QDeadlineTimer deadline_;
   QTimer timer_;
   bool answered_ = false;
