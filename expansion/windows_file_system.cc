@@ -2,6 +2,7 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -72,14 +73,35 @@ UniqueHandle Open(std::string_view path, DWORD access, DWORD share) {
 }
 
 // A regular file on a disk: not a device, pipe or console behind a file name,
-// and not a folder.
-bool IsDiskFile(const UniqueHandle& file, BY_HANDLE_FILE_INFORMATION& info) {
+// and not a folder. Its basic information asks nothing of its volume, which
+// is slow to reach under Wine.
+bool IsDiskFile(const UniqueHandle& file) {
+  FILE_BASIC_INFO info;
   return ::GetFileType(file.get()) == FILE_TYPE_DISK &&
-         ::GetFileInformationByHandle(file.get(), &info) &&
-         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+         ::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info) &&
+         (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::uint64_t Join(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
+// The path of an open file as the system gives it, in the long form.
+std::optional<std::wstring> FinalPath(HANDLE file) {
+  return SystemText([&](wchar_t* buffer, DWORD size) {
+    return ::GetFinalPathNameByHandleW(file, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  });
+}
+
+// A path in the usual form, without the long form's prefix.
+std::string Shown(std::wstring_view path) {
+  if (path.starts_with(LR"(\\?\UNC\)")) return R"(\\)" + Utf8(path.substr(8));
+  if (path.starts_with(LR"(\\?\)")) path.remove_prefix(4);
+  return Utf8(path);
+}
+
+// The system's FILE_INTERNAL_INFORMATION, which not every SDK's winternl.h
+// declares.
+struct FileIndex {
+  LARGE_INTEGER number;
+};
+constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
 
 }  // namespace
 
@@ -88,8 +110,7 @@ std::unique_ptr<FileSystem> NativeFileSystem() { return std::make_unique<Windows
 bool WindowsFileSystem::IsFile(std::string_view path) {
   if (path.empty() || IsSeparator(static_cast<unsigned char>(path.back()))) return false;
   const UniqueHandle file = Open(path, 0, kShareAll);
-  BY_HANDLE_FILE_INFORMATION info;
-  return file.valid() && IsDiskFile(file, info);
+  return file.valid() && IsDiskFile(file);
 }
 
 FileContent WindowsFileSystem::ReadFile(std::string_view path) {
@@ -99,12 +120,19 @@ FileContent WindowsFileSystem::ReadFile(std::string_view path) {
     const DWORD error = ::GetLastError();
     throw CannotOpen(FullPath(path), SystemMessage(error));
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!IsDiskFile(file, info)) throw CannotOpen(FullPath(path), "Not a regular file");
+  FILE_STANDARD_INFO standard;
+  const std::optional<std::wstring> real = FinalPath(file.get());
+  std::optional<FileId> id;
+  if (!IsDiskFile(file) ||
+      !::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard) ||
+      !(id = Identify(file.get(), real))) {
+    throw CannotOpen(FullPath(path), "Not a regular file");
+  }
+  last_read_ = LastRead{FullPath(path), real ? Shown(*real) : FullPath(path)};
 
   FileContent content;
-  content.id = {info.dwVolumeSerialNumber, Join(info.nFileIndexHigh, info.nFileIndexLow)};
-  const std::uint64_t claimed = Join(info.nFileSizeHigh, info.nFileSizeLow);
+  content.id = *id;
+  const auto claimed = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
   if (claimed > SIZE_MAX) throw CannotRead(FullPath(path), "Not enough memory to read the file");
   const ReadSome read_some = [&](char* into, std::size_t count) {
     // One call reads at most what a DWORD counts.
@@ -125,6 +153,52 @@ FileContent WindowsFileSystem::ReadFile(std::string_view path) {
   return content;
 }
 
+std::optional<FileId> WindowsFileSystem::Identify(void* file,
+                                                  const std::optional<std::wstring>& real) {
+  const std::optional<std::uint32_t> serial = VolumeSerial(file, real);
+  // The file index, as GetFileInformationByHandle reads it.
+  IO_STATUS_BLOCK status;
+  FileIndex index;
+  if (!serial || !NT_SUCCESS(::NtQueryInformationFile(file, &status, &index, sizeof index,
+                                                      kFileInternalInformation))) {
+    return std::nullopt;
+  }
+  return FileId{*serial, static_cast<std::uint64_t>(index.number.QuadPart)};
+}
+
+std::optional<std::uint32_t> WindowsFileSystem::VolumeSerial(
+    void* file, const std::optional<std::wstring>& real) {
+  // Asking for a file's volume serial number is slow under Wine (a round trip
+  // to its mount manager), so it is asked once for each volume. The folder
+  // that holds the file, as the system gives its path (links resolved), lies
+  // on one volume, and its mount point names that volume.
+  const auto ask = [file]() -> std::optional<std::uint32_t> {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
+    return info.dwVolumeSerialNumber;
+  };
+  if (!real) return ask();
+  std::wstring folder = real->substr(0, real->find_last_of(L'\\') + 1);
+  if (const auto known = folder_serials_.find(folder); known != folder_serials_.end()) {
+    return known->second;
+  }
+  // A volume's mount point is never longer than a path on it.
+  std::wstring volume(folder.size() + 1, L'\0');
+  if (!::GetVolumePathNameW(folder.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) {
+    volume.clear();
+  }
+  volume.resize(volume.find(L'\0'));
+  std::optional<std::uint32_t> serial;
+  if (const auto known = volume_serials_.find(volume);
+      !volume.empty() && known != volume_serials_.end()) {
+    serial = known->second;
+  } else if ((serial = ask()) && !volume.empty()) {
+    volume_serials_.emplace(std::move(volume), *serial);
+  }
+  if (serial) folder_serials_.emplace(std::move(folder), *serial);
+  return serial;
+}
+
 std::string WindowsFileSystem::FullPath(std::string_view path) {
   // Rooted (\x, \\server\share) and drive-qualified (C:\x, C:x) texts are
   // kept as written; anything else is relative to the current directory.
@@ -138,18 +212,11 @@ std::string WindowsFileSystem::FullPath(std::string_view path) {
 }
 
 std::string WindowsFileSystem::RealPath(std::string_view path) {
+  if (last_read_ && path == last_read_->full_path) return last_read_->real_path;
   const UniqueHandle file = Open(path, 0, kShareAll);
-  if (!file.valid()) return FullPath(path);
-  const std::optional<std::wstring> real = SystemText([&](wchar_t* buffer, DWORD size) {
-    return ::GetFinalPathNameByHandleW(file.get(), buffer, size,
-                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  });
-  if (!real) return FullPath(path);
-  // The system answers in the long form; paths are shown in the usual one.
-  std::wstring_view shown = *real;
-  if (shown.starts_with(LR"(\\?\UNC\)")) return R"(\\)" + Utf8(shown.substr(8));
-  if (shown.starts_with(LR"(\\?\)")) shown.remove_prefix(4);
-  return Utf8(shown);
+  const std::optional<std::wstring> real =
+      file.valid() ? FinalPath(file.get()) : std::optional<std::wstring>();
+  return real ? Shown(*real) : FullPath(path);
 }
 
 }  // namespace velkaro

@@ -3,8 +3,11 @@
 // own rules, so path texts go to it as they stand.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "expansion/file_system.h"
 
@@ -22,13 +25,32 @@ namespace velkaro {
 //
 // RealPath is the path the system gives for the opened file: absolute, with
 // backslashes, dots and links resolved and each name as the disk spells it;
-// where the file cannot be opened, the full path.
+// where the file cannot be opened, the full path. For the file last read it
+// is the path the system gave while reading it, which saves opening it again.
 class WindowsFileSystem : public FileSystem {
  public:
   bool IsFile(std::string_view path) override;
   FileContent ReadFile(std::string_view path) override;
   std::string FullPath(std::string_view path) override;
   std::string RealPath(std::string_view path) override;
+
+ private:
+  // The identity of an open file (a HANDLE) whose path the system gives as
+  // REAL, or nothing where the system cannot give it.
+  std::optional<FileId> Identify(void* file, const std::optional<std::wstring>& real);
+
+  // The serial number of the volume that an open file lies on.
+  std::optional<std::uint32_t> VolumeSerial(void* file, const std::optional<std::wstring>& real);
+
+  // Volume serial numbers by the folders that hold files, and by the mount
+  // points of volumes.
+  std::unordered_map<std::wstring, std::uint32_t> folder_serials_;
+  std::unordered_map<std::wstring, std::uint32_t> volume_serials_;
+  struct LastRead {
+    std::string full_path;
+    std::string real_path;
+  };
+  std::optional<LastRead> last_read_;
 };
 
 }  // namespace velkaro

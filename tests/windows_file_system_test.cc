@@ -172,6 +172,13 @@ TEST_F(WindowsFileSystemTest, RealPathSpellsTheFileAsTheDiskDoes) {
       {Path("code/missing.dm"), Path("code/missing.dm")},
   };
   for (const auto& c : cases) EXPECT_EQ(fs_.RealPath(c.path), c.real) << c.path;
+  // Just after a read, as the walk asks, by the full path; each read names
+  // another file than the one before it.
+  for (const auto& c : cases) {
+    if (fs_.IsFile(c.path)) fs_.ReadFile(c.path);
+    EXPECT_EQ(fs_.RealPath(fs_.FullPath(c.path)), c.real) << c.path << ", after reading it";
+    EXPECT_EQ(fs_.RealPath(Path("code/world.dm")), disk + "\\code\\world.dm") << "after " << c.path;
+  }
 }
 
 TEST_F(WindowsFileSystemTest, OpenErrorsNameTheFullPathAndTheSystemsMessage) {
