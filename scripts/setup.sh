@@ -52,8 +52,9 @@ packages=(
   # The Windows program's icon (the SVG drawn to PNGs, packed into an .ico),
   # the installer, the zip, the test prefix's fonts (Wine's own, and one of
   # Courier New's metrics), and the real window driven and looked at on a
-  # virtual X server.
+  # virtual X server, its status bar and tooltip read from screenshots by OCR.
   librsvg2-bin icoutils nsis zip unzip fonts-wine fonts-liberation2 xdotool x11-utils imagemagick
+  tesseract-ocr tesseract-ocr-eng
   # The format, layer and clang-tidy checks.
   clang-format clang-tidy
 )

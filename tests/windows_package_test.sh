@@ -2,17 +2,20 @@
 # The Windows packages, and the real window run from them under Wine, driven
 # as a user drives it: the zip holds what it should; its velkaro.exe starts
 # from its own folder with nothing else on the path, shows the designed
-# client area, and a run of the worked project typed into it reads back
-# "Line Count: 4", "Total Bytes: 39", "Total Files: 2"; a root without a
-# folder brings up the message box, a missing root the error box; the
-# installer installs silently, its program starts, .dme files open in it,
-# and its uninstaller takes it all away again.
+# client area, and a run of the worked project typed into it shows its text
+# and "Line Count: 4", "Total Bytes: 39", "Total Files: 2"; the find box
+# selects a match, the origin tooltip names the included file and the list's
+# jump goes to its text; a root without a folder brings up the message box,
+# a missing root the error box naming it; the installer installs silently,
+# its program starts, .dme files open in it, and its uninstaller takes it all
+# away again.
 #
 # The window is driven as a user drives it, with the X server's mouse and
-# keys at the places the form was designed with, and read back from outside
-# by tests/window/windows_window_probe.cc: the windows by their caption and
-# client area, the text through the clipboard (the code view's Ctrl+A,
-# Ctrl+C; a box's Ctrl+C). Screenshots go to the tree's folder
+# keys at the places the form was designed with, and read back from outside:
+# the windows by their caption and client area and the clipboard's text by
+# tests/window/windows_window_probe.cc (the code view's and a box's Ctrl+C),
+# and what only the screen shows (the status bar, the tooltip) from
+# screenshots by OCR. The screenshots are kept in the tree's folder
 # (windows-*.png).
 #
 # Usage: tests/windows_package_test.sh TREE, in the Wine prefix and on the X
@@ -80,7 +83,7 @@ wait_for_windows() {  # wait_for_windows COUNT [CAPTION]
 }
 # The main window's client area on the screen, as "X Y", once it shows.
 client_origin() {
-  sed -n 's/^window 863 591 at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' <<<"$seen" | head -n 1
+  sed -n 's/^window 863 591 at \([0-9-]*\) \([0-9-]*\) .*$/\1 \2/p' <<<"$seen" | head -n 1
 }
 # Clicks the control the form was designed to have at X,Y of its client area.
 click_at() {  # click_at X Y [REPEAT]
@@ -105,7 +108,7 @@ copied() {  # copied [select-all]
 # clipboard holds something else (the keys may have gone elsewhere).
 box_shows() {  # box_shows TEXT
   local w h x y
-  read -r w h x y < <(sed -n 's/^window \([0-9]*\) \([0-9]*\) at \([0-9-]*\) \([0-9-]*\)$/\1 \2 \3 \4/p' <<<"$seen")
+  read -r w h x y < <(sed -n 's/^window \([0-9]*\) \([0-9]*\) at \([0-9-]*\) \([0-9-]*\) .*$/\1 \2 \3 \4/p' <<<"$seen")
   for _ in 1 2 3; do
     xdotool mousemove $((x + w / 2)) $((y + 20)) click 1
     sleep 0.3
@@ -114,22 +117,45 @@ box_shows() {  # box_shows TEXT
   return 1
 }
 # Presses the box's OK button, which has the focus, with the space bar, and
-# waits for the box to go. Under Wine, keys after a Ctrl+C may still come
+# waits for the box to go; a box that comes up next, perhaps of the same size
+# and place, is left alone. Under Wine, keys after a Ctrl+C may still come
 # with Ctrl until the mouse has clicked: a click on the box's text comes
 # first, and the key again while the box stays.
 close_box() {
-  local w h x y
-  read -r w h x y < <(sed -n 's/^window \([0-9]*\) \([0-9]*\) at \([0-9-]*\) \([0-9-]*\)$/\1 \2 \3 \4/p' <<<"$seen")
+  local box handle w h x y
+  box=$(grep -m 1 '^window ' <<<"$seen")
+  handle=${box##* as }
+  read -r w h x y < <(sed -n 's/^window \([0-9]*\) \([0-9]*\) at \([0-9-]*\) \([0-9-]*\) .*$/\1 \2 \3 \4/p' <<<"$box")
   for _ in 1 2 3; do
     xdotool mousemove $((x + w / 2)) $((y + 20)) click 1
     sleep 0.3
     xdotool key space
     sleep 1
-    [ "$(probe windows velkaro | grep -c '^window ')" -eq 0 ] && return 0
+    probe windows velkaro | tr -d '\r' | grep -q " as $handle\$" || return 0
   done
   return 1
 }
 screenshot() { import -window root "$tree/windows-$1.png"; }
+# Waits for the next box, takes its screenshot as NAME (none where empty),
+# checks that it shows TEXT and closes it.
+expect_box() {  # expect_box NAME TEXT
+  if ! wait_for_windows 1 velkaro; then
+    fail "no box showing: $2"
+    return
+  fi
+  [ -z "$1" ] || screenshot "$1"
+  box_shows "$2" || fail "the box's text: $2"
+  close_box || fail "the box did not close: $2"
+}
+# The text that screenshot NAME shows in the rectangle W x H at X,Y of the
+# main window's client area, read with OCR: a single line, blanks squeezed.
+shown_text() {  # shown_text NAME X Y W H
+  local x y
+  read -r x y <<<"$origin"
+  convert "$tree/windows-$1.png" -crop "$4x$5+$((x + $2))+$((y + $3))" +repage -resize 400% \
+    -colorspace Gray "$work/ocr.png" &&
+    tesseract "$work/ocr.png" - --psm 7 2>/dev/null | tr -s ' \n' '  ' | sed 's/ *$//'
+}
 # Starts PROGRAM from its own folder with nothing but the system on Wine's
 # path, with its other arguments.
 start() {  # start PROGRAM [ARG...]
@@ -176,40 +202,79 @@ if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
   code_view
   check "the worked run's text" "$(printf '// start\r\nhello world\r\n\r\n#define LAST\r\n')" \
     "$(copied select-all)"
+  # The status bar, 0,572 863 x 19, as the screen shows it, up to its size grip.
+  check "the status bar" "Line Count: 4 Total Bytes: 39 Total Files: 2" \
+    "$(shown_text worked-run 0 572 843 19)"
 
-  # A root without a folder: the walk's message box over the window, which
-  # copies its text as the system's boxes do.
-  file_name_box
-  xdotool type --delay 5 -- main
-  check "the file name box" main "$(copied select-all)"
-  add_file
-  begin
-  if wait_for_windows 1 velkaro; then
-    screenshot message-box
-    box_shows 'A path error occured during parsing' || fail "the message box's text"
-    close_box || fail "the message box did not close"
+  # The find box: Ctrl+F opens it, Enter selects the next match, Escape
+  # closes it and gives the keys back to the view, which copies the match.
+  code_view
+  xdotool key --clearmodifiers ctrl+f
+  if wait_for_windows 1 Find; then
+    xdotool type --delay 5 -- LAST
+    xdotool key Return
+    sleep 0.5
+    screenshot find
+    xdotool key Escape
+    sleep 0.5
+    check "the find box's match" LAST "$(copied)"
   else
-    fail "no message box for a root without a folder"
+    fail "no find box on Ctrl+F"
   fi
+
+  # The origin tooltip: the mouse resting on the included file's line.
+  read -r x y <<<"$origin"
+  xdotool mousemove $((x + 60)) $((y + 29))
+  sleep 2
+  screenshot tooltip
+  # Its text, just below the mouse, in Wine's theme's pale tooltip colour.
+  shown_text tooltip 60 36 400 20 | tr -d ' ' | grep -qF 'world:1' ||
+    fail "the origin tooltip of the included line (windows-tooltip.png)"
+
+  # The list's jump: a double-click on the included file's entry, 480,21
+  # 370 x 13, puts the caret at the start of its text.
+  click_at 520 27 2
+  sleep 0.5
+  xdotool key --clearmodifiers shift+End
+  check "the line the list's jump went to" "hello world" "$(copied)"
+  screenshot jump
+
   stop
 else
   fail "the zip's velkaro.exe did not show its window of 863 x 591 from its folder"
   echo "$seen"
 fi
 
-# A missing root, from the command line: the error box (its text, naming
-# the file, is in the screenshot: its copy has not been read back reliably).
+# A root without a folder, alone in the list: the walk's message box for it
+# (which copies its text as the system's boxes do), again for the search
+# from the empty folder, and the error box for the name not found from the
+# current directory, the program's folder.
+start "$folder/velkaro.exe"
+if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
+  code_view
+  file_name_box
+  xdotool type --delay 5 -- main
+  check "the file name box" main "$(copied select-all)"
+  add_file
+  begin
+  expect_box message-box 'A path error occured during parsing'
+  expect_box "" 'A path error occured during parsing'
+  expect_box "" "Cannot open file \"$(winepath -w "$folder")\\main\""
+  stop
+else
+  fail "velkaro.exe did not start again"
+fi
+
+# A missing root, from the command line: the search for it climbs past the
+# top folder, which brings the path error message, and the run then ends with
+# the error box naming the file.
 missing="$(winepath -w "$project")\\missing.dme"
 start "$folder/velkaro.exe" "$missing"
 if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
   code_view
   begin
-  if wait_for_windows 1 velkaro; then
-    screenshot error-box
-    close_box || fail "the error box did not close"
-  else
-    fail "no error box for a missing root"
-  fi
+  expect_box "" 'A path error occured during parsing'
+  expect_box error-box "Cannot open file \"$missing\""
   stop
 else
   fail "velkaro.exe did not start with a file on its command line"

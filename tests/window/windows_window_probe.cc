@@ -4,9 +4,10 @@
 //
 // Usage:
 //   windows_window_probe windows TITLE   every visible top-level window
-//                                        captioned TITLE: "window W H at X Y",
-//                                        its client area's size and its place
-//                                        on the screen
+//                                        captioned TITLE: "window W H at X Y
+//                                        as HANDLE", its client area's size,
+//                                        its place on the screen and its
+//                                        handle (in hexadecimal)
 //   windows_window_probe clipboard       the clipboard's text, as UTF-8
 // Exit status: 0 when something was found, 1 when not, 2 for a usage error.
 //
@@ -20,6 +21,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,7 +68,8 @@ int PrintWindows(const char* title) {
     ::GetClientRect(window, &client);
     POINT origin{0, 0};
     ::ClientToScreen(window, &origin);
-    std::printf("window %ld %ld at %ld %ld\n", client.right, client.bottom, origin.x, origin.y);
+    std::printf("window %ld %ld at %ld %ld as %llx\n", client.right, client.bottom, origin.x,
+                origin.y, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
   }
   return search.found.empty() ? 1 : 0;
 }
