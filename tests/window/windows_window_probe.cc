@@ -69,7 +69,8 @@ int PrintWindows(const char* title) {
     POINT origin{0, 0};
     ::ClientToScreen(window, &origin);
     std::printf("window %ld %ld at %ld %ld as %llx\n", client.right, client.bottom, origin.x,
-                origin.y, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+                origin.y,
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
   }
   return search.found.empty() ? 1 : 0;
 }
