@@ -148,13 +148,17 @@ expect_box() {  # expect_box NAME TEXT
   close_box || fail "the box did not close: $2"
 }
 # The text that screenshot NAME shows in the rectangle W x H at X,Y of the
-# main window's client area, read with OCR: a single line, blanks squeezed.
-shown_text() {  # shown_text NAME X Y W H
-  local x y
+# main window's client area, read with OCR as a single line, blanks squeezed.
+# FILTER (ImageMagick's options) makes its glyphs plain for the OCR; where
+# CHARACTERS are given, the text is read as made of them alone.
+shown_text() {  # shown_text NAME X Y W H FILTER [CHARACTERS]
+  local x y only=() filter
   read -r x y <<<"$origin"
-  convert "$tree/windows-$1.png" -crop "$4x$5+$((x + $2))+$((y + $3))" +repage -resize 400% \
-    -colorspace Gray "$work/ocr.png" &&
-    tesseract "$work/ocr.png" - --psm 7 2>/dev/null | tr -s ' \n' '  ' | sed 's/ *$//'
+  [ -z "${7:-}" ] || only=(-c "tessedit_char_whitelist=$7")
+  read -r -a filter <<<"$6"
+  convert "$tree/windows-$1.png" -crop "$4x$5+$((x + $2))+$((y + $3))" +repage -colorspace Gray \
+    "${filter[@]}" -bordercolor white -border 10 "$work/ocr.png" &&
+    tesseract "$work/ocr.png" - --psm 7 "${only[@]}" 2>/dev/null | tr -s ' \n' '  ' | sed 's/ *$//'
 }
 # Starts PROGRAM from its own folder with nothing but the system on Wine's
 # path, with its other arguments.
@@ -204,7 +208,7 @@ if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
     "$(copied select-all)"
   # The status bar, 0,572 863 x 19, as the screen shows it, up to its size grip.
   check "the status bar" "Line Count: 4 Total Bytes: 39 Total Files: 2" \
-    "$(shown_text worked-run 0 572 843 19)"
+    "$(shown_text worked-run 0 572 843 19 "-scale 400%" "LineCoutTalBysF: 0123456789")"
 
   # The find box: Ctrl+F opens it, Enter selects the next match, Escape
   # closes it and gives the keys back to the view, which copies the match.
@@ -227,8 +231,9 @@ if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
   xdotool mousemove $((x + 60)) $((y + 29))
   sleep 2
   screenshot tooltip
-  # Its text, just below the mouse, in Wine's theme's pale tooltip colour.
-  shown_text tooltip 60 36 400 20 | tr -d ' ' | grep -qF 'world:1' ||
+  # Its text, just below the mouse, in the pale tooltip colour of Wine's theme.
+  shown_text tooltip 60 36 400 20 "-level 65%,100% -resize 300%" | tr -d ' ' |
+    grep -qF 'world:1' ||
     fail "the origin tooltip of the included line (windows-tooltip.png)"
 
   # The list's jump: a double-click on the included file's entry, 480,21
