@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "expansion/ascii.h"
 #include "expansion/windows_text.h"
@@ -128,7 +130,9 @@ FileContent WindowsFileSystem::ReadFile(std::string_view path) {
       !(id = Identify(file.get(), real))) {
     throw CannotOpen(FullPath(path), "Not a regular file");
   }
-  last_read_ = LastRead{FullPath(path), real ? Shown(*real) : FullPath(path)};
+  std::string full_path = FullPath(path);
+  std::string real_path = real ? Shown(*real) : full_path;
+  last_read_ = LastRead{std::move(full_path), std::move(real_path)};
 
   FileContent content;
   content.id = *id;
@@ -184,10 +188,11 @@ std::optional<std::uint32_t> WindowsFileSystem::VolumeSerial(
   }
   // A volume's mount point is never longer than a path on it.
   std::wstring volume(folder.size() + 1, L'\0');
-  if (!::GetVolumePathNameW(folder.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) {
+  if (::GetVolumePathNameW(folder.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) {
+    volume.resize(volume.find(L'\0'));
+  } else {
     volume.clear();
   }
-  volume.resize(volume.find(L'\0'));
   std::optional<std::uint32_t> serial;
   if (const auto known = volume_serials_.find(volume);
       !volume.empty() && known != volume_serials_.end()) {
