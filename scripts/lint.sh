@@ -9,14 +9,19 @@ cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files '*.cc' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
-# The include walk knows nothing of the window, Qt or the flattener.
-if grep -nE '#include [<"](window/|flatten/|Q[A-Za-z]|Qsci/)' expansion/*; then
+# The include walk knows nothing of the window, Qt, the flattener or DM.
+if grep -nE '#include [<"](window/|flatten/|dm/|Q[A-Za-z]|Qsci/)' expansion/*; then
   echo "lint: expansion/ includes a layer above it" >&2
   exit 1
 fi
 # The flattener knows nothing of the window or Qt.
 if grep -nE '#include [<"](window/|Q[A-Za-z]|Qsci/)' flatten/*; then
   echo "lint: flatten/ includes the window or Qt" >&2
+  exit 1
+fi
+# Reading DM: the scanner stands on the standard library alone.
+if grep -nE '#include (<Q|")' dm/scanner/* | grep -v '#include "dm/scanner/'; then
+  echo "lint: dm/scanner/ includes another layer" >&2
   exit 1
 fi
 # The code view knows nothing of the form around it, and the program's
@@ -35,7 +40,7 @@ cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELKARO_WINDOW=OFF
   -DVELKARO_BENCH=OFF >/dev/null
 # Windows-only sources (windows_*) are not in this build; the cross-build
 # (scripts/windows_test.sh) compiles them with every warning an error.
-mapfile -t tidy_sources < <(git ls-files 'expansion/*.cc' 'flatten/*.cc' | grep -v '/windows_')
+mapfile -t tidy_sources < <(git ls-files 'expansion/*.cc' 'dm/*.cc' 'flatten/*.cc' | grep -v '/windows_')
 if [ "${1:-}" = --all ]; then
   cmake -S . -B build-lint -DVELKARO_WINDOW=ON -DVELKARO_BENCH=ON >/dev/null
   # The moc's and the tests' generated sources must exist for clang-tidy.
