@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
+#include <vector>
 
 #include "tests/window/window_test_support.h"
 #include "window/code_view/go_to_box.h"
@@ -46,6 +48,44 @@ class ReaderTest : public QObject {
     QCOMPARE(memo.OriginText(0).toStdString(), tree.Native("code/sub/b.dm:1"));
     QCOMPARE(memo.OriginText(1).toStdString(), tree.Native("code/sub/b.dm:2"));
     QCOMPARE(memo.OriginText(2).toStdString(), tree.Native("root.dme:2"));
+  }
+
+  // A hand edit that adds a line ends the origins, and the tooltip says so;
+  // undoing the edits back to exactly the run's text brings them back, and
+  // redoing ends them again. An edit within a line keeps them.
+  void OriginsComeBackWithUndo() {
+    const TempTree tree;
+    const std::string root = tree.Write("root.dme", "r 1\nr 2\nr 3\n");
+    Run(root);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.setFocus();
+    memo.SendScintilla(Sci::SCI_GOTOLINE, 1);
+    const QString origin = QString::fromStdString(root + ":2");
+    const QString ended = ScintillaCodeView::OriginsEndedText();
+    struct Step {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      QString tooltip;  // over view line 1
+    };
+    // The edit within a line and the one that adds a line are apart, so
+    // that they are undone one at a time.
+    const std::vector<Step> steps{
+        {Qt::Key_X, Qt::NoModifier, origin},        {Qt::Key_Down, Qt::NoModifier, origin},
+        {Qt::Key_Home, Qt::NoModifier, origin},     {Qt::Key_Return, Qt::NoModifier, ended},
+        {Qt::Key_Z, Qt::ControlModifier, ended},    {Qt::Key_Z, Qt::ControlModifier, origin},
+        {Qt::Key_Y, Qt::ControlModifier, origin},   {Qt::Key_Y, Qt::ControlModifier, ended},
+        {Qt::Key_Z, Qt::ControlModifier, ended},    {Qt::Key_Z, Qt::ControlModifier, origin},
+        {Qt::Key_Backspace, Qt::NoModifier, ended}, {Qt::Key_Z, Qt::ControlModifier, origin},
+    };
+    const auto line_height = static_cast<int>(memo.SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    const QPoint over_line_1(20, line_height + line_height / 2);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      QTest::keyClick(&memo, steps[i].key, steps[i].modifiers);
+      QHelpEvent hover(QEvent::ToolTip, over_line_1, memo.viewport()->mapToGlobal(over_line_1));
+      QApplication::sendEvent(memo.viewport(), &hover);
+      QCOMPARE(QToolTip::text(), steps[i].tooltip);
+      QCOMPARE(memo.OriginText(1), steps[i].tooltip == origin ? origin : QString());
+    }
   }
 
   // A root that includes one file twice, in other letter case each time:
