@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "window/code_view/go_to.h"
 #include "window/code_view/scintilla_code_view.h"
@@ -57,17 +58,18 @@ QString GoToBox::NotInThisText() { return tr("Not in this text"); }
 void GoToBox::Go() {
   if (text_->text().trimmed().isEmpty()) return;
   const QByteArray typed = text_->text().toUtf8();
-  const std::optional<GoToRequest> request =
+  const std::vector<GoToRequest> readings =
       ParseGoTo({typed.constData(), static_cast<std::size_t>(typed.size())});
+  const bool view_line = !readings.empty() && readings.front().path.empty();
   // A line number counts the editor's lines: hand edits may have changed
   // them, and it still names a line then.
   const auto lines = static_cast<std::size_t>(view_.Calls().LineCount());
-  if (!request || (request->path.empty() && request->line > lines)) {
+  if (readings.empty() || (view_line && readings.front().line > lines)) {
     note_->setText(NoSuchLine());
     return;
   }
   const std::optional<std::size_t> line =
-      request->path.empty() ? request->line - 1 : ShownLine(*request);
+      view_line ? readings.front().line - 1 : ShownLine(readings);
   if (!line) {
     note_->setText(NotInThisText());
     return;
@@ -83,13 +85,13 @@ void GoToBox::Go() {
   went_to_ = *line;
 }
 
-std::optional<std::size_t> GoToBox::ShownLine(const GoToRequest& request) const {
+std::optional<std::size_t> GoToBox::ShownLine(std::span<const GoToRequest> readings) const {
   const LineOriginTable* origins = view_.Text().Origins();
   if (!origins) return std::nullopt;
   // Going again from the place it went to goes on to the next.
   const std::size_t caret = view_.CaretLine();
   const std::size_t from = went_to_ == caret ? caret + 1 : caret;
-  return FindShownLine(*origins, view_.Text().LineCount(), request.path, request.line, from);
+  return FindShownLine(*origins, view_.Text().LineCount(), readings, from);
 }
 
 }  // namespace velkaro

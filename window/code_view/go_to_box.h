@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <cstddef>
 #include <optional>
+#include <span>
 
 class QLabel;
 class QLineEdit;
@@ -39,9 +40,9 @@ class GoToBox : public QDialog {
  private:
   static QString NoSuchLine();
   static QString NotInThisText();
-  // Where the view shows the requested line of a file, while its origins
-  // name the view's lines.
-  std::optional<std::size_t> ShownLine(const GoToRequest& request) const;
+  // Where the view shows the line of a file that `readings` name, while its
+  // origins name the view's lines.
+  std::optional<std::size_t> ShownLine(std::span<const GoToRequest> readings) const;
 
   ScintillaCodeView& view_;
   QLineEdit* text_;
