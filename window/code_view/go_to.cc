@@ -79,6 +79,15 @@ bool IsAbsolute(std::string_view path) {
          (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && separator(path[2]));
 }
 
+bool IsAscii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return fold(x) == fold(y); });
+}
+
 // A path as shown, in one letter case, as UTF-8.
 std::string Folded(std::string_view path) {
   const QByteArray folded = DecodeShown(path).toCaseFolded().toUtf8();
@@ -127,20 +136,20 @@ CommonTail TailInCommon(std::string_view path, std::string_view full_path) {
   CommonTail tail;
   while (const std::optional<std::string_view> component = wanted.Next()) {
     const std::optional<std::string_view> other = found.Next();
-    if (!other || *component != *other) return tail;
+    if (!other || !EqualIgnoringAsciiCase(*component, *other)) return tail;
     ++tail.components;
   }
   tail.whole = true;
   return tail;
 }
 
-// Which of the files, by their folded full paths, `path` names; empty when
-// it names none.
-std::vector<bool> FilesNamed(std::span<const std::string> folded_paths, std::string_view path) {
+// Which of the files, by their full paths as shown (folded where they are
+// not ASCII), `path` names; empty when it names none.
+std::vector<bool> FilesNamed(std::span<const std::string_view> shown_paths, std::string_view path) {
   const std::string wanted = Folded(path);
   std::vector<CommonTail> tails;
-  tails.reserve(folded_paths.size());
-  for (const std::string& full_path : folded_paths)
+  tails.reserve(shown_paths.size());
+  for (const std::string_view full_path : shown_paths)
     tails.push_back(TailInCommon(wanted, full_path));
   const bool absolute = IsAbsolute(wanted);
   // Another machine's folders above the project's do not count against it.
@@ -200,12 +209,15 @@ std::vector<GoToRequest> ParseGoTo(std::string_view text) {
 
 std::optional<std::size_t> FindShownLine(const LineOriginTable& origins, std::size_t view_lines,
                                          std::span<const GoToRequest> readings, std::size_t from) {
-  // Each file once, however many stretches it has.
-  std::vector<std::string> folded_paths;
-  folded_paths.reserve(origins.Paths().size());
-  for (const std::string& full_path : origins.Paths()) folded_paths.push_back(Folded(full_path));
+  // Each file once, however many stretches it has. ASCII, the most of
+  // them, is compared in any letter case as it stands.
+  const std::span<const std::string> paths = origins.Paths();
+  std::vector<std::string> folded(paths.size());
+  std::vector<std::string_view> shown_paths(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    shown_paths[i] = IsAscii(paths[i]) ? paths[i] : (folded[i] = Folded(paths[i]));
   for (const GoToRequest& reading : readings) {
-    const std::vector<bool> named = FilesNamed(folded_paths, reading.path);
+    const std::vector<bool> named = FilesNamed(shown_paths, reading.path);
     if (!named.empty()) return ShownPlace(origins, view_lines, named, reading.line, from);
   }
   return std::nullopt;
