@@ -71,6 +71,16 @@ TEST(ParseGoTo, ReadsLinesAndFileLines) {
   for (const ParseCase& c : cases) EXPECT_EQ(ParseGoTo(c.text), c.expected) << c.text;
 }
 
+// A pasted text of many ":N"s: the longest few readings, not all of them.
+TEST(ParseGoTo, KeepsTheLongestFewReadings) {
+  std::string text = "x";
+  for (int i = 0; i < 1000; ++i) text += ":1";
+  const std::vector<GoToRequest> readings = ParseGoTo(text);
+  ASSERT_EQ(readings.size(), 16u);
+  EXPECT_EQ(readings.front().path, text.substr(0, text.size() - 2));
+  EXPECT_EQ(readings.back().path, text.substr(0, text.size() - 32));
+}
+
 // Where the lines of a run like this one came from, view lines from 0:
 //   0    /p/Code/main.dme:1
 //   1-2  /p/Code/Sub/B.dm:1-2     (main.dme's line 2 includes it)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <ranges>
+#include <utility>
 
 #include "window/code_view/text_encoding.h"
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr std::string_view kSpaces = " \t\r\n";
 constexpr std::string_view kSeparators = "/\\";
+constexpr std::size_t kMostReadings = 16;
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kSpaces);
@@ -50,8 +53,8 @@ std::optional<std::size_t> LinterLine(std::string_view rest) {
 // The line number of "PATH(N)" in what follows the parenthesis: "N)",
 // perhaps followed by ": message".
 std::optional<std::size_t> ParenthesizedLine(std::string_view rest) {
-  const std::size_t close = rest.find(')');
-  if (close == std::string_view::npos) return std::nullopt;
+  const std::size_t close = rest.find_first_not_of("0123456789 \t");
+  if (close == std::string_view::npos || rest[close] != ')') return std::nullopt;
   const std::string_view after = Trimmed(rest.substr(close + 1));
   if (!after.empty() && !after.starts_with(':')) return std::nullopt;
   return LineNumber(rest.substr(0, close));
@@ -193,17 +196,22 @@ std::optional<std::size_t> ShownPlace(const LineOriginTable& origins, std::size_
 std::vector<GoToRequest> ParseGoTo(std::string_view text) {
   text = Trimmed(text);
   if (const auto line = LineNumber(text)) return {GoToRequest{{}, *line}};
-  std::vector<GoToRequest> readings;
+  std::vector<std::pair<std::string_view, std::size_t>> found;
   for (std::size_t at = 0; at < text.size(); ++at) {
     for (const FileLineForm& form : kFileLineForms) {
       if (text[at] != form.after_path) continue;
       const std::string_view path = Trimmed(text.substr(0, at));
       const std::optional<std::size_t> line = form.line(text.substr(at + 1));
-      if (!path.empty() && line) readings.push_back({std::string(path), *line});
+      if (!path.empty() && line) found.emplace_back(path, *line);
     }
   }
-  std::ranges::stable_sort(readings, std::greater{},
-                           [](const GoToRequest& reading) { return reading.path.size(); });
+  std::ranges::stable_sort(found, std::greater{},
+                           [](const auto& reading) { return reading.first.size(); });
+  // A pasted text may hold any number of ":N"s; no path holds more than a
+  // few colons.
+  std::vector<GoToRequest> readings;
+  for (const auto& [path, line] : found | std::views::take(kMostReadings))
+    readings.push_back({std::string(path), line});
   return readings;
 }
 

@@ -22,11 +22,10 @@ struct GoToRequest {
   bool operator==(const GoToRequest&) const = default;
 };
 
-// The ways `text` can be read, the longest path first; none for a text that
-// names no line, or line 0. A line of the view, "N", is the one reading of
-// its text. A line of a file is read in each of these forms, anything after
-// the line number's closing colon ignored and spaces around the parts not
-// counted:
+// The ways `text` can be read, the longest path first (the longest few of
+// them); none for a text that names no line, or line 0. A line of the view, "N", is the one reading
+// of its text. A line of a file is read in each of these forms, anything after the line number's
+// closing colon ignored and spaces around the parts not counted:
 //   "PATH:N", as Copy origin gives it or the compiler prints it
 //     ("code\foo.dm:12:error: x"), N ending the text or followed by a colon;
 //     the path may hold colons of its own ("C:\...", "/a:b/x.dm:2"), so

@@ -1,7 +1,7 @@
 // The Go to box: a small tool window over the main window that moves the
 // code view to a line of the view, or to where it shows a line of a file as
-// Copy origin or the compiler names it. It adds nothing to the main window's
-// layout.
+// Copy origin, the compiler or a linter names it. It adds nothing to the
+// main window's layout.
 #pragma once
 
 #include <QDialog>
