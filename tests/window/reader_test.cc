@@ -55,12 +55,11 @@ class ReaderTest : public QObject {
   // redoing ends them again. An edit within a line keeps them.
   void OriginsComeBackWithUndo() {
     const TempTree tree;
-    const std::string root = tree.Write("root.dme", "r 1\nr 2\nr 3\n");
-    Run(root);
+    Run(tree.Write("root.dme", "r 1\nr 2\nr 3\n"));
     ScintillaCodeView& memo = *form_->CodeMemo;
     memo.setFocus();
     memo.SendScintilla(Sci::SCI_GOTOLINE, 1);
-    const QString origin = QString::fromStdString(root + ":2");
+    const QString origin = QString::fromStdString(tree.Native("root.dme:2"));
     const QString ended = ScintillaCodeView::OriginsEndedText();
     struct Step {
       Qt::Key key;
