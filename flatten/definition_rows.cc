@@ -7,8 +7,9 @@ namespace velkaro {
 namespace {
 
 void WriteRow(const dm::ObjectTree& tree, const dm::Definition& definition, OutputStream& out) {
-  std::string prefix(tree.FileName(definition.file));
-  prefix.append(":").append(std::to_string(definition.line)).append(":");
+  const dm::LinePlace place = tree.PlaceOf(definition.run_line());
+  std::string prefix(tree.FileName(place.file));
+  prefix.append(":").append(std::to_string(place.line)).append(":");
   out.WriteLine(prefix, tree.PathOf(definition));
 }
 

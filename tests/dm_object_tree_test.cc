@@ -35,7 +35,8 @@ class TreeRun {
 
   std::string Row(DefinitionId id) const {
     const Definition& d = tree().Definitions()[id];
-    return std::string(tree().FileName(d.file)) + ":" + std::to_string(d.line) + ":" +
+    const LinePlace place = tree().PlaceOf(d.run_line());
+    return std::string(tree().FileName(place.file)) + ":" + std::to_string(place.line) + ":" +
            tree().PathOf(d);
   }
   Rows Definitions() const {

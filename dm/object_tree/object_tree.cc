@@ -6,29 +6,13 @@ namespace velkaro::dm {
 
 namespace {
 
-std::uint64_t ChildKey(TypeId parent, NameId name) {
-  return (static_cast<std::uint64_t>(parent) << 32) | name;
+template <typename Container>
+std::size_t ElementsBytes(const Container& c) {
+  return c.size() * sizeof(typename Container::value_type);
 }
 
-template <typename T>
-std::size_t VectorBytes(const std::vector<T>& v) {
-  return v.capacity() * sizeof(T);
-}
-
-template <typename Map>
-std::size_t MapBytes(const Map& map) {
-  // Each node holds its value and a next pointer, (in libstdc++) the cached
-  // hash too; the bucket array one pointer per bucket.
-  return map.bucket_count() * sizeof(void*) +
-         map.size() * (sizeof(typename Map::value_type) + 2 * sizeof(void*));
-}
-
-std::size_t StringsBytes(const std::deque<std::string>& strings) {
-  std::size_t bytes = strings.size() * sizeof(std::string);
-  for (const std::string& s : strings) {
-    if (s.capacity() > 15) bytes += s.capacity() + 1;
-  }
-  return bytes;
+std::uint64_t TextHash(std::string_view text) {
+  return MixHash(std::hash<std::string_view>{}(text));
 }
 
 }  // namespace
@@ -41,30 +25,48 @@ ObjectTree::ObjectTree() {
   movable_ = ChildType(atom_, Name("movable"));
 }
 
+std::string_view ObjectTree::NameText(NameId name) const {
+  const std::uint32_t begin = name == 0 ? 0 : name_ends_[name - 1];
+  return {name_text_.data() + begin, name_ends_[name] - begin};
+}
+
 NameId ObjectTree::Name(std::string_view text) {
-  if (const auto found = FindName(text)) return *found;
-  const auto id = static_cast<NameId>(names_.size());
-  name_index_.emplace(names_.emplace_back(text), id);
-  named_.emplace_back();
+  const std::uint64_t hash = TextHash(text);
+  if (const auto found = name_index_.Find(hash, [&](NameId id) { return NameText(id) == text; }))
+    return *found;
+  const auto id = static_cast<NameId>(name_ends_.size());
+  // Grown by a quarter, not doubled: the text of the names is most of what
+  // they cost.
+  if (name_text_.size() + text.size() > name_text_.capacity())
+    name_text_.reserve(name_text_.capacity() + name_text_.capacity() / 4 + text.size());
+  name_text_.insert(name_text_.end(), text.begin(), text.end());
+  name_ends_.push_back(static_cast<std::uint32_t>(name_text_.size()));
+  name_index_.Add(id, hash, [&](NameId held) { return TextHash(NameText(held)); });
   return id;
 }
 
 std::optional<NameId> ObjectTree::FindName(std::string_view text) const {
-  const auto found = name_index_.find(text);
-  if (found == name_index_.end()) return std::nullopt;
-  return found->second;
+  return name_index_.Find(TextHash(text), [&](NameId id) { return NameText(id) == text; });
+}
+
+std::uint64_t ObjectTree::TypeHash(TypeId parent, NameId name) const {
+  return MixHash((static_cast<std::uint64_t>(parent) << 32) | name);
 }
 
 TypeId ObjectTree::ChildType(TypeId parent, NameId name) {
-  const auto [at, added] = children_.try_emplace(ChildKey(parent, name), types_.size());
-  if (added) types_.push_back({parent, name, kNone});
-  return at->second;
+  if (const auto found = FindChild(parent, name)) return *found;
+  const auto id = static_cast<TypeId>(types_.size());
+  types_.push_back({parent, name, kNone});
+  type_index_.Add(id, TypeHash(parent, name), [&](TypeId held) {
+    return TypeHash(types_[held].path_parent, types_[held].name);
+  });
+  return id;
 }
 
 std::optional<TypeId> ObjectTree::FindChild(TypeId parent, NameId name) const {
-  const auto found = children_.find(ChildKey(parent, name));
-  if (found == children_.end()) return std::nullopt;
-  return found->second;
+  return type_index_.Find(TypeHash(parent, name), [&](TypeId id) {
+    return types_[id].path_parent == parent && types_[id].name == name;
+  });
 }
 
 FileId ObjectTree::File(std::string_view name) {
@@ -77,16 +79,29 @@ FileId ObjectTree::File(std::string_view name) {
 
 void ObjectTree::SetParentType(TypeId type, TypeId parent) { types_[type].parent_type = parent; }
 
+void ObjectTree::LinesFrom(std::size_t run_line, FileId file, std::size_t line) {
+  if (!stretches_.empty() && stretches_.back().first_line == run_line) stretches_.pop_back();
+  stretches_.push_back(
+      {static_cast<std::uint32_t>(run_line), file, static_cast<std::uint32_t>(line)});
+}
+
+LinePlace ObjectTree::PlaceOf(std::size_t run_line) const {
+  const auto after = std::upper_bound(
+      stretches_.begin(), stretches_.end(), run_line,
+      [](std::size_t line, const Stretch& stretch) { return line < stretch.first_line; });
+  if (after == stretches_.begin()) return {0, run_line + 1};
+  const Stretch& stretch = *std::prev(after);
+  return {stretch.file, stretch.file_line + (run_line - stretch.first_line)};
+}
+
 DefinitionId ObjectTree::Add(const Definition& definition) {
   const auto id = static_cast<DefinitionId>(definitions_.size());
   definitions_.push_back(definition);
-  named_[definition.name].push_back(id);
   return id;
 }
 
 void ObjectTree::DropLast(std::optional<DefinitionId> owner) {
   const auto dropped = static_cast<std::uint32_t>(definitions_.size() - 1);
-  named_[definitions_.back().name].pop_back();
   definitions_.pop_back();
   for (auto run = runs_.rbegin(); run != runs_.rend() && run->owner == dropped; ++run)
     run->owner = owner.value_or(kNone);
@@ -111,10 +126,14 @@ std::optional<DefinitionId> ObjectTree::DefinitionAt(std::size_t run_line) const
   return std::prev(after)->owner;
 }
 
-std::span<const DefinitionId> ObjectTree::DefinitionsNamed(std::string_view name) const {
+std::vector<DefinitionId> ObjectTree::DefinitionsNamed(std::string_view name) const {
+  std::vector<DefinitionId> named;
   const auto id = FindName(name);
-  if (!id) return {};
-  return named_[*id];
+  if (!id) return named;
+  for (DefinitionId d = 0; d < definitions_.size(); ++d) {
+    if (definitions_[d].name() == *id) named.push_back(d);
+  }
+  return named;
 }
 
 std::optional<TypeId> ObjectTree::FindType(std::span<const std::string_view> names) const {
@@ -129,7 +148,7 @@ std::optional<TypeId> ObjectTree::FindType(std::span<const std::string_view> nam
 }
 
 std::optional<TypeId> ObjectTree::BuiltInParent(TypeId type) const {
-  const std::string_view name = names_[types_[type].name];
+  const std::string_view name = NameText(types_[type].name);
   if (name == "obj" || name == "mob") return movable_;
   if (name == "turf" || name == "area") return atom_;
   if (name == "datum" || name == "client" || name == "world" || name == "list") return std::nullopt;
@@ -146,19 +165,19 @@ std::optional<TypeId> ObjectTree::ParentOf(TypeId type) const {
 
 std::vector<DefinitionId> ObjectTree::Chain(const ProcPath& proc) const {
   const auto start = FindType(proc.type);
-  const std::span<const DefinitionId> named = DefinitionsNamed(proc.name);
-  if (!start || named.empty()) return {};
+  const auto name = FindName(proc.name);
+  if (!start || !name) return {};
   // The types a call goes up through, nearest first; parent_type may loop.
   std::unordered_map<TypeId, std::size_t> rank;
   for (std::optional<TypeId> type = start; type && rank.try_emplace(*type, rank.size()).second;
        type = ParentOf(*type)) {
   }
   std::vector<std::vector<DefinitionId>> by_rank(rank.size());
-  for (auto id = named.rbegin(); id != named.rend(); ++id) {
-    const Definition& definition = definitions_[*id];
-    if (!definition.IsProc()) continue;
-    const auto found = rank.find(definition.type);
-    if (found != rank.end()) by_rank[found->second].push_back(*id);
+  for (auto id = static_cast<DefinitionId>(definitions_.size()); id-- > 0;) {
+    const Definition& definition = definitions_[id];
+    if (definition.name() != *name || !definition.IsProc()) continue;
+    const auto found = rank.find(definition.type());
+    if (found != rank.end()) by_rank[found->second].push_back(id);
   }
   std::vector<DefinitionId> chain;
   for (const auto& ids : by_rank) chain.insert(chain.end(), ids.begin(), ids.end());
@@ -171,8 +190,8 @@ std::vector<std::vector<DefinitionId>> ObjectTree::Duplicates() const {
   for (DefinitionId id = 0; id < definitions_.size(); ++id) {
     const Definition& definition = definitions_[id];
     if (!definition.IsProc()) continue;
-    const auto [at, added] =
-        group_of.try_emplace(ChildKey(definition.type, definition.name), groups.size());
+    const auto [at, added] = group_of.try_emplace(
+        (static_cast<std::uint64_t>(definition.type()) << 32) | definition.name(), groups.size());
     if (added) groups.emplace_back();
     groups[at->second].push_back(id);
   }
@@ -186,15 +205,15 @@ std::string ObjectTree::TypePath(TypeId type) const {
   for (TypeId t = type; t != kRoot; t = types_[t].path_parent) names.push_back(types_[t].name);
   std::string path;
   for (auto name = names.rbegin(); name != names.rend(); ++name)
-    path.append("/").append(names_[*name]);
+    path.append("/").append(NameText(*name));
   return path;
 }
 
 std::string ObjectTree::PathOf(const Definition& definition) const {
-  if (definition.kind == DefinitionKind::kType) return TypePath(definition.type);
-  std::string path = definition.type == kRoot ? "" : TypePath(definition.type);
-  const std::string_view name = names_[definition.name];
-  switch (definition.kind) {
+  if (definition.kind() == DefinitionKind::kType) return TypePath(definition.type());
+  std::string path = definition.type() == kRoot ? "" : TypePath(definition.type());
+  const std::string_view name = NameText(definition.name());
+  switch (definition.kind()) {
     case DefinitionKind::kProcDeclared:
       return path.append("/proc/").append(name).append("()");
     case DefinitionKind::kVerbDeclared:
@@ -207,11 +226,12 @@ std::string ObjectTree::PathOf(const Definition& definition) const {
 }
 
 std::size_t ObjectTree::MemoryBytes() const {
-  std::size_t named_bytes = VectorBytes(named_);
-  for (const auto& ids : named_) named_bytes += VectorBytes(ids);
-  return StringsBytes(names_) + MapBytes(name_index_) + named_bytes + VectorBytes(types_) +
-         MapBytes(children_) + StringsBytes(files_) + MapBytes(file_index_) +
-         VectorBytes(definitions_) + VectorBytes(runs_);
+  std::size_t file_bytes = ElementsBytes(files_) + file_index_.size() * 4 * sizeof(void*);
+  for (const std::string& file : files_) file_bytes += file.capacity();
+  return name_text_.capacity() + ElementsBytes(name_ends_) + name_index_.MemoryBytes() +
+         ElementsBytes(types_) + type_index_.MemoryBytes() + file_bytes +
+         stretches_.capacity() * sizeof(Stretch) + ElementsBytes(definitions_) +
+         ElementsBytes(runs_);
 }
 
 }  // namespace velkaro::dm

@@ -1,7 +1,8 @@
 // The object tree of one run: every definition in read order, the type paths
 // they stand on, and which definition each line of the run belongs to. Built
 // by a TreeReader as the walk reads; asked afterwards (which definition runs,
-// the definitions of a name, duplicates).
+// the definitions of a name, duplicates). Held compactly: a few words a
+// definition, a type, a name, and each stretch of lines of one owner.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dm/object_tree/id_index.h"
 #include "dm/object_tree/proc_path.h"
 
 namespace velkaro::dm {
@@ -32,19 +34,39 @@ enum class DefinitionKind : std::uint8_t {
   kVariable,      // /a/b/var/x
 };
 
-struct Definition {
-  // The type it is defined on; for a type, the type itself.
-  TypeId type;
-  // The proc's or variable's name; for a type, the last name of its path.
-  NameId name;
-  FileId file;
-  // Its line in its file, counted from 1.
-  std::uint32_t line;
-  // Its line in the run's text, counted from 0.
-  std::uint32_t run_line;
-  DefinitionKind kind;
+class Definition {
+ public:
+  Definition(TypeId type, NameId name, DefinitionKind kind, std::size_t run_line)
+      : type_(type),
+        name_and_kind_(name << kKindBits | static_cast<std::uint32_t>(kind)),
+        run_line_(static_cast<std::uint32_t>(run_line)) {}
 
-  bool IsProc() const { return kind != DefinitionKind::kType && kind != DefinitionKind::kVariable; }
+  // The type it is defined on; for a type, the type itself.
+  TypeId type() const { return type_; }
+  // The proc's or variable's name; for a type, the last name of its path.
+  NameId name() const { return name_and_kind_ >> kKindBits; }
+  DefinitionKind kind() const {
+    return static_cast<DefinitionKind>(name_and_kind_ & ((1u << kKindBits) - 1));
+  }
+  // Its line in the run's text, counted from 0.
+  std::size_t run_line() const { return run_line_; }
+  bool IsProc() const {
+    return kind() != DefinitionKind::kType && kind() != DefinitionKind::kVariable;
+  }
+
+ private:
+  static constexpr int kKindBits = 3;
+  TypeId type_;
+  std::uint32_t name_and_kind_;
+  std::uint32_t run_line_;
+};
+
+// Where a line of the run came from.
+struct LinePlace {
+  FileId file;
+  // Counted from 1.
+  std::size_t line;
+  bool operator==(const LinePlace&) const = default;
 };
 
 class ObjectTree {
@@ -55,12 +77,14 @@ class ObjectTree {
 
   // --- Asked once the run has been read.
 
-  const std::vector<Definition>& Definitions() const { return definitions_; }
+  const std::deque<Definition>& Definitions() const { return definitions_; }
   // The definition that line `run_line` of the run belongs to: the innermost
   // type, proc or variable around it.
   std::optional<DefinitionId> DefinitionAt(std::size_t run_line) const;
+  // The file and line that line `run_line` of the run came from.
+  LinePlace PlaceOf(std::size_t run_line) const;
   // Every definition whose name (a type's last name) is `name`, in read order.
-  std::span<const DefinitionId> DefinitionsNamed(std::string_view name) const;
+  std::vector<DefinitionId> DefinitionsNamed(std::string_view name) const;
   // The type with this path, by its names from the top ("mob", "living").
   std::optional<TypeId> FindType(std::span<const std::string_view> names) const;
   // The type a type inherits from: parent_type's if its body sets one, else
@@ -78,7 +102,7 @@ class ObjectTree {
   std::string PathOf(const Definition& definition) const;
   // The type's path, "/" for the root.
   std::string TypePath(TypeId type) const;
-  std::string_view NameText(NameId name) const { return names_[name]; }
+  std::string_view NameText(NameId name) const;
   // A file's name as the reader was told it.
   std::string_view FileName(FileId file) const { return files_[file]; }
   // What the tree holds, for measuring it against the text.
@@ -90,6 +114,8 @@ class ObjectTree {
   TypeId ChildType(TypeId parent, NameId name);
   FileId File(std::string_view name);
   void SetParentType(TypeId type, TypeId parent);
+  // Lines from `run_line` on come from `file`, from its line `line` on.
+  void LinesFrom(std::size_t run_line, FileId file, std::size_t line);
   DefinitionId Add(const Definition& definition);
   // Drops the last definition added (a variable that turned out to open a
   // block of declarations); the lines it owned go to `owner`.
@@ -110,21 +136,28 @@ class ObjectTree {
     std::uint32_t first_line;
     std::uint32_t owner;
   };
+  struct Stretch {
+    std::uint32_t first_line;
+    FileId file;
+    std::uint32_t file_line;
+  };
 
+  std::uint64_t TypeHash(TypeId parent, NameId name) const;
   std::optional<TypeId> FindChild(TypeId parent, NameId name) const;
   std::optional<NameId> FindName(std::string_view text) const;
   std::optional<TypeId> BuiltInParent(TypeId type) const;
 
-  // Strings that stay put, so that the index can hold views of them.
-  std::deque<std::string> names_;
-  std::unordered_map<std::string_view, NameId> name_index_;
-  std::vector<std::vector<DefinitionId>> named_;
-  std::vector<Type> types_;
-  std::unordered_map<std::uint64_t, TypeId> children_;
+  // Every name's text end to end; a name's end is where the next starts.
+  std::vector<char> name_text_;
+  std::deque<std::uint32_t> name_ends_;
+  IdIndex name_index_;
+  std::deque<Type> types_;
+  IdIndex type_index_;
   std::deque<std::string> files_;
   std::unordered_map<std::string_view, FileId> file_index_;
-  std::vector<Definition> definitions_;
-  std::vector<LineRun> runs_;
+  std::vector<Stretch> stretches_;
+  std::deque<Definition> definitions_;
+  std::deque<LineRun> runs_;
   TypeId datum_, atom_, movable_;
 };
 

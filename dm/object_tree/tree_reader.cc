@@ -71,17 +71,21 @@ void TreeReader::Clear() {
   contexts_.clear();
   contexts_.emplace_back(tree_.File(""));
   run_line_ = 0;
+  place_changed_ = true;
 }
 
 void TreeReader::FileBegins(std::string_view full_path) {
+  place_changed_ = true;
   contexts_.emplace_back(tree_.File(file_name_ ? file_name_(full_path) : std::string(full_path)));
 }
 
 void TreeReader::LinesFrom(std::size_t line) {
+  place_changed_ = true;
   contexts_.back().next_line = static_cast<std::uint32_t>(line);
 }
 
 void TreeReader::FileEnds() {
+  place_changed_ = true;
   if (contexts_.size() > 1) contexts_.pop_back();
 }
 
@@ -93,7 +97,11 @@ std::optional<DefinitionId> TreeReader::OwnerOf(const Context& context) const {
 void TreeReader::Read(std::string_view line) {
   Context& context = contexts_.back();
   const std::size_t run_line = run_line_++;
-  const std::uint32_t file_line = context.next_line++;
+  if (place_changed_) {
+    tree_.LinesFrom(run_line, context.file, context.next_line);
+    place_changed_ = false;
+  }
+  ++context.next_line;
   const LineScan scan = ScanLine(line, context.lex);
   context.lex = scan.next;
   // Lines that begin inside something, blank lines, comments and the
@@ -125,7 +133,7 @@ void TreeReader::Read(std::string_view line) {
     return;
   }
   const std::size_t head = std::min(scan.first_brace, scan.code_end) - scan.indent;
-  ReadStatement(context, code.substr(0, head), indent, file_line);
+  ReadStatement(context, code.substr(0, head), indent);
   TakeBraces(context, scan, blocks.size() > kept);
 }
 
@@ -136,8 +144,7 @@ void TreeReader::ReadDirective(std::string_view code) {
   if (directive == "undef") macros_.Undefine(name);
 }
 
-void TreeReader::ReadStatement(Context& context, std::string_view code, std::uint32_t indent,
-                               std::uint32_t file_line) {
+void TreeReader::ReadStatement(Context& context, std::string_view code, std::uint32_t indent) {
   std::vector<Block>& blocks = context.blocks;
   const std::size_t run_line = run_line_ - 1;
   if (!blocks.empty() && blocks.back().kind == BlockKind::kVariable) {
@@ -157,8 +164,7 @@ void TreeReader::ReadStatement(Context& context, std::string_view code, std::uin
     blocks.push_back({indent, kind, type, owner});
   };
   const auto define = [&](DefinitionKind kind, NameId name) {
-    return tree_.Add(
-        {type, name, context.file, file_line, static_cast<std::uint32_t>(run_line), kind});
+    return tree_.Add(Definition(type, name, kind, run_line));
   };
 
   const LeadingPath path = ReadPath(code, names_);

@@ -65,8 +65,7 @@ class TreeReader {
 
   std::optional<DefinitionId> OwnerOf(const Context& context) const;
   void ReadDirective(std::string_view code);
-  void ReadStatement(Context& context, std::string_view code, std::uint32_t indent,
-                     std::uint32_t file_line);
+  void ReadStatement(Context& context, std::string_view code, std::uint32_t indent);
   void ReadParentType(TypeId type, std::string_view assignment);
   void TakeBraces(Context& context, const LineScan& scan, bool opened_block);
   void PopTo(Context& context, std::size_t size);
@@ -78,6 +77,9 @@ class TreeReader {
   // read outside any file.
   std::vector<Context> contexts_;
   std::size_t run_line_ = 0;
+  // A file began or ended, or the lines skip: the tree is told where the
+  // next line comes from.
+  bool place_changed_ = true;
   // The path names of the line being read, reused from line to line.
   std::vector<std::string_view> names_;
 };
