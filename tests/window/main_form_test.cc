@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "expansion/path_lookup.h"
@@ -259,6 +260,92 @@ class MainFormTest : public QObject {
     QCOMPARE(Entries(), Texts({root, world, world}));
     QCOMPARE(Panels(), Texts({"Line Count: 6", "Total Bytes: 54", "Total Files: 3"}));
     QVERIFY(errors_->reported.empty());
+  }
+
+  // Run again from the roots walks the root entries alone, as added, and
+  // shows the files as they are now: text, list and counts as a fresh start
+  // over the same entries gives them. A root added after a run stays one.
+  void RunAgainFromTheRoots() {
+    const TempTree tree;
+    const std::string root = WriteWorkedProject(tree);
+    const std::string second = tree.Write("second", "second root\n");
+    const test::CurrentDirectory here(tree.Folder());
+    AddFile(root);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    AddFile(second);
+    tree.Write("code/world", "hello world\nedited\n\n");
+
+    QTest::keyClick(form_->CodeMemo, Qt::Key_F5);
+
+    const std::string shown = StoredText(*form_->CodeMemo);
+    const Texts entries = Entries();
+    const Texts panels = Panels();
+    QVERIFY(shown.find("edited") != std::string::npos);
+    form_.reset();
+    form_ = std::make_unique<TMainForm>(*messages_, *errors_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    AddFile(root);
+    AddFile(second);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(shown, StoredText(*form_->CodeMemo));
+    QCOMPARE(entries, Entries());
+    QCOMPARE(panels, Panels());
+    QVERIFY(errors_->reported.empty());
+  }
+
+  void NoRunWhileOneIsGoing_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("Begin clicked") << QStringLiteral("Begin") << false;
+    QTest::newRow("F5 pressed") << QStringLiteral("F5") << false;
+    QTest::newRow("Begin clicked, waiting") << QStringLiteral("Begin") << true;
+    QTest::newRow("F5 pressed, waiting") << QStringLiteral("F5") << true;
+  }
+
+  // Begin or F5 while a run is going, handled at once (as from a message
+  // box's loop) or waiting until the run ends, starts no run.
+  void NoRunWhileOneIsGoing() {
+    QFETCH(QString, command);
+    QFETCH(bool, queued);
+    const TempTree tree;
+    tree.Write("main", "line\n");
+    const test::CurrentDirectory here(tree.Folder());
+    // A root without a folder brings up a message box during its run.
+    // What waits is handled once the thread is free, in the order it came.
+    ActingMessages messages([&] {
+      const auto take = [this, command] {
+        if (command == "Begin") {
+          QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+        } else {
+          QTest::keyClick(form_.get(), Qt::Key_F5);
+        }
+      };
+      if (queued) {
+        QMetaObject::invokeMethod(form_.get(), take, Qt::QueuedConnection);
+      } else {
+        take();
+      }
+    });
+    form_.reset();
+    form_ = std::make_unique<TMainForm>(messages, *errors_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    AddFile("main");
+
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QTest::qWait(50);
+
+    QCOMPARE(messages.shown, 1);
+    QCOMPARE(StoredText(*form_->CodeMemo), "line\r\n");
+    QVERIFY(errors_->reported.empty());
+    // Once the run is over, both are taken again.
+    QTest::keyClick(form_.get(), Qt::Key_F5);
+    QCOMPARE(messages.shown, 2);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(messages.shown, 3);
+    form_.reset();
   }
 
   // The run ends at the file it cannot open; what it added stays, and the
@@ -580,6 +667,19 @@ class MainFormTest : public QObject {
 
  private:
   using Texts = test::Texts;
+
+  // A message box that acts the first time it is shown.
+  class ActingMessages : public MessageSink {
+   public:
+    explicit ActingMessages(std::function<void()> act) : act_(std::move(act)) {}
+    void Show(std::string_view) override {
+      if (shown++ == 0) act_();
+    }
+    int shown = 0;
+
+   private:
+    std::function<void()> act_;
+  };
 
   // Checks at every paint of the memo that the editor holds every line the
   // run appended so far, that the panels show its counts and that the list

@@ -141,6 +141,8 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   add(tr("Copy origin"), kCopyOriginKeys, !OriginText(CaretLine()).isEmpty(),
       [this] { CopyOrigin(); });
+  menu.addSeparator();
+  menu.addActions(menu_commands_);
   menu.exec(event->globalPos());
 }
 

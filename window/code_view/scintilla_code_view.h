@@ -7,6 +7,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QList>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "window/code_view/editor_document.h"
 #include "window/code_view/line_count_watch.h"
 #include "window/code_view/selection_clipboard.h"
+
+class QAction;
 
 namespace velkaro {
 
@@ -48,6 +51,9 @@ class ScintillaCodeView : public QsciScintillaBase {
   void ShowLine(std::size_t line);
   // The view line (from 0) the caret is on.
   std::size_t CaretLine() const;
+  // A command of the window around the view, listed last in its context
+  // menu. The action must outlive the view.
+  void AddMenuCommand(QAction& action) { menu_commands_.append(&action); }
 
  protected:
   // Tab moves the focus on instead of inserting a tab.
@@ -66,6 +72,7 @@ class ScintillaCodeView : public QsciScintillaBase {
   LineCountWatch edits_;
   CodeText text_;
   SelectionClipboard selection_;
+  QList<QAction*> menu_commands_;
 };
 
 }  // namespace velkaro
