@@ -31,6 +31,7 @@
 #endif
 #include "tests/window/window_test_support.h"
 #include "window/code_view/find_box.h"
+#include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/list_box_file_list.h"
 #include "window/panel_status_bar.h"
@@ -548,6 +549,20 @@ class MainFormTest : public QObject {
     QVERIFY(errors_->reported.empty());
     for (std::size_t line = 0; line < expected.size(); ++line)
       QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
+  }
+
+  // The find and Go to boxes are drawn in the form's font, and follow it.
+  void BoxesUseTheFormsFont() {
+    QFont larger = form_->font();
+    for (const int pixels : {form_->font().pixelSize(), form_->font().pixelSize() + 5}) {
+      larger.setPixelSize(pixels);
+      form_->setFont(larger);
+      for (QDialog* box : std::initializer_list<QDialog*>{form_->findChild<FindBox*>(),
+                                                          form_->findChild<GoToBox*>()}) {
+        QVERIFY(box);
+        QCOMPARE(box->findChild<QLineEdit*>()->font(), form_->font());
+      }
+    }
   }
 
   // Ctrl+F from anywhere in the window opens the find box over it, the

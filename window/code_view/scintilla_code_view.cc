@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 
+#include "window/code_view/code_font.h"
 #include "window/code_view/code_view_accessible.h"
 #include "window/code_view/lazy_mime_data.h"
 #include "window/code_view/text_encoding.h"
@@ -45,7 +46,8 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
   calls_.Call(SCI_SETSCROLLWIDTHTRACKING, 1);
 
   const QPalette colours = palette();
-  calls_.Call(SCI_STYLESETFONT, STYLE_DEFAULT, kFontName);
+  const QByteArray family = FixedPitchFamily(QString::fromLatin1(kFontName)).toUtf8();
+  calls_.Call(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
   // Scintilla takes sizes in points; the font is defined in pixels.
   const double points = kFontPixels * 72.0 / logicalDpiY();
   calls_.Call(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT,

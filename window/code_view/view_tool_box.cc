@@ -1,6 +1,7 @@
 #include "window/code_view/view_tool_box.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QLineEdit>
 
 namespace velkaro {
@@ -22,6 +23,12 @@ void OpenOverView(QDialog& box, const QWidget& view, QLineEdit& field) {
   box.activateWindow();
   field.setFocus(Qt::ShortcutFocusReason);
   field.selectAll();
+}
+
+void UseWindowFont(QDialog& box) {
+  box.setAttribute(Qt::WA_WindowPropagation);
+  // Set anew, for the attribute to be seen: the box has its parent already.
+  box.setFont(QFont());
 }
 
 void ReturnFocusToViewOnClose(QDialog& box, QWidget& view) {

@@ -13,6 +13,10 @@ namespace velkaro {
 // selected, ready for typing.
 void OpenOverView(QDialog& box, const QWidget& view, QLineEdit& field);
 
+// The box is drawn in the window's font, as its own controls are, and follows
+// it when it changes: a tool window does not take it by itself.
+void UseWindowFont(QDialog& box);
+
 // However the box is closed, the keyboard goes on in the view. The view must
 // outlive the box.
 void ReturnFocusToViewOnClose(QDialog& box, QWidget& view);
