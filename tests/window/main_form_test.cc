@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "expansion/posix_descriptor.h"
 #endif
 #include "tests/window/window_test_support.h"
+#include "window/code_view/find_all_list.h"
 #include "window/code_view/find_box.h"
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
@@ -549,6 +551,79 @@ class MainFormTest : public QObject {
     QVERIFY(errors_->reported.empty());
     for (std::size_t line = 0; line < expected.size(); ++line)
       QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
+  }
+
+  void JumpsShowTheirTarget_data() {
+    QTest::addColumn<QString>("jump");
+    QTest::newRow("Go to") << QStringLiteral("Go to");
+    QTest::newRow("a Find All row") << QStringLiteral("Find All");
+    QTest::newRow("F3") << QStringLiteral("F3");
+    QTest::newRow("the file list's entry") << QStringLiteral("list");
+  }
+
+  // Every jump lands on its target line in the middle third of the view, on
+  // a row none of the boxes up hides, the find box up for all of them.
+  void JumpsShowTheirTarget() {
+    QFETCH(QString, jump);
+    const TempTree tree;
+    std::string root_text;
+    std::string tail_text;
+    for (int line = 0; line < 200; ++line) {
+      root_text += "line " + std::to_string(line) + "\n";
+      tail_text += "tail " + std::to_string(line) + "\n";
+    }
+    tree.Write("tail", tail_text);
+    AddFile(tree.Write("main", root_text + "#include \"tail\"\n"));
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOPOS, 0);
+    QTest::keyClick(&memo, Qt::Key_F, Qt::ControlModifier);
+    auto& find = *form_->findChild<FindBox*>();
+    // A tool window counts as active with its main window, before it is.
+    QTRY_COMPARE(QApplication::activeWindow(), &find);
+    auto& find_text = *find.findChild<QLineEdit*>();
+    std::size_t target = 0;
+
+    if (jump == "Go to") {
+      QTest::keyClick(&find_text, Qt::Key_G, Qt::ControlModifier);
+      auto& box = *form_->findChild<GoToBox*>();
+      QTRY_COMPARE(QApplication::activeWindow(), &box);
+      QTest::keyClicks(box.findChild<QLineEdit*>(), "300");
+      QTest::keyClick(box.findChild<QLineEdit*>(), Qt::Key_Return);
+      target = 299;
+    } else if (jump == "Find All") {
+      QTest::keyClicks(&find_text, "line 123");
+      QTest::keyClick(&find_text, Qt::Key_A, Qt::AltModifier);
+      auto& list = *form_->findChild<FindAllList*>()->findChild<QListView*>();
+      QTRY_VERIFY(list.isVisible());
+      list.setCurrentIndex(list.model()->index(0, 0));
+      QTest::keyClick(&list, Qt::Key_Return);
+      target = 123;
+    } else if (jump == "F3") {
+      QTest::keyClicks(&find_text, "line 150");
+      QTest::keyClick(&find_text, Qt::Key_F3);
+      target = 150;
+    } else {
+      form_->FileList->setFocus();
+      form_->FileList->setCurrentIndex(form_->FileList->model()->index(1, 0));
+      QTest::keyClick(form_->FileList, Qt::Key_Return);
+      target = 200;
+    }
+
+    QCOMPARE(memo.CaretLine(), target);
+    const auto rows = static_cast<int>(memo.Calls().Call(QsciScintillaBase::SCI_LINESONSCREEN));
+    const auto row =
+        static_cast<int>(static_cast<Position>(target) -
+                         memo.Calls().Call(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+    QVERIFY2(row >= rows / 3 && row < rows - rows / 3, qPrintable(QString::number(row)));
+    const auto height = static_cast<int>(memo.Calls().Call(QsciScintillaBase::SCI_TEXTHEIGHT));
+    const QRect shown(memo.viewport()->mapToGlobal(QPoint(0, row * height)),
+                      QSize(memo.viewport()->width(), height));
+    for (const QWidget* box : QApplication::topLevelWidgets()) {
+      if (box != form_.get() && box->isVisible()) {
+        QVERIFY2(!box->frameGeometry().intersects(shown), qPrintable(box->windowTitle()));
+      }
+    }
   }
 
   // The find and Go to boxes are drawn in the form's font, and follow it.

@@ -113,9 +113,11 @@ void FindBox::Find(bool backwards) {
     switch (FindInEditor(view_.Calls(), text_->text(), Options(backwards))) {
       case SearchOutcome::kFound:
         note_->clear();
+        view_.ShowJumpTarget();
         break;
       case SearchOutcome::kFoundAfterWrapping:
         note_->setText(backwards ? WrappedToEnd() : WrappedToStart());
+        view_.ShowJumpTarget();
         break;
       case SearchOutcome::kNotFound:
         note_->setText(tr("not found"));

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -87,8 +88,36 @@ std::size_t ScintillaCodeView::CaretLine() const {
 
 void ScintillaCodeView::ShowLine(std::size_t line) {
   calls_.Call(SCI_GOTOLINE, line);
-  calls_.Call(SCI_SETFIRSTVISIBLELINE, line);
+  ShowJumpTarget();
   setFocus(Qt::OtherFocusReason);
+}
+
+void ScintillaCodeView::ShowJumpTarget() {
+  const auto line_height = static_cast<int>(calls_.Call(SCI_TEXTHEIGHT));
+  const auto rows = static_cast<int>(calls_.Call(SCI_LINESONSCREEN));
+  const Position line = calls_.LineFromPosition(calls_.CurrentPosition());
+  const Position first = calls_.Call(SCI_GETFIRSTVISIBLELINE);
+  // Any row off the view is as far as the next one off it.
+  const auto row = static_cast<int>(std::clamp<Position>(line - first, -1, rows));
+  if (const std::optional<int> to = JumpRow(row, rows, CoveredRows(line_height))) {
+    calls_.Call(SCI_SETFIRSTVISIBLELINE,
+                static_cast<std::uintptr_t>(std::max<Position>(0, line - *to)));
+  }
+  // The line is in sight: this scrolls sideways alone.
+  calls_.Call(SCI_SCROLLCARET);
+}
+
+std::vector<RowRange> ScintillaCodeView::CoveredRows(int line_height) const {
+  std::vector<RowRange> covered;
+  const QRect text(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
+  for (const QWidget* box : window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!box->isWindow() || !box->isVisible()) continue;
+    const QRect over = box->frameGeometry() & text;
+    if (over.isEmpty()) continue;
+    covered.push_back(
+        {(over.top() - text.top()) / line_height, (over.bottom() - text.top()) / line_height + 1});
+  }
+  return covered;
 }
 
 bool ScintillaCodeView::viewportEvent(QEvent* event) {

@@ -11,10 +11,12 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "window/code_view/code_text.h"
 #include "window/code_view/editor_calls.h"
 #include "window/code_view/editor_document.h"
+#include "window/code_view/jump_placement.h"
 #include "window/code_view/line_count_watch.h"
 #include "window/code_view/selection_clipboard.h"
 
@@ -46,9 +48,14 @@ class ScintillaCodeView : public QsciScintillaBase {
   QString OriginText(std::size_t line) const;
   // Copies the origin text of the caret's line.
   void CopyOrigin();
-  // Puts the caret at the start of view line `line`, shows that line at the
-  // top and gives the view the focus.
+  // Puts the caret at the start of view line `line`, shows that line as
+  // every jump does (ShowJumpTarget) and gives the view the focus.
   void ShowLine(std::size_t line);
+  // What every jump calls once the caret is at its target: the caret's line
+  // is scrolled into the middle third of the view (jump_placement.h), onto a
+  // row that none of the window's tool boxes hides, and its column into
+  // sight.
+  void ShowJumpTarget();
   // The view line (from 0) the caret is on.
   std::size_t CaretLine() const;
   // A command of the window around the view, listed last in its context
@@ -67,6 +74,9 @@ class ScintillaCodeView : public QsciScintillaBase {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  // The rows of the view that the window's tool boxes cover, by line height.
+  std::vector<RowRange> CoveredRows(int line_height) const;
+
   EditorCalls calls_;
   EditorDocument document_;
   LineCountWatch edits_;
