@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -21,7 +22,9 @@
 #include <QToolTip>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "expansion/path_lookup.h"
@@ -626,6 +629,112 @@ class MainFormTest : public QObject {
     }
   }
 
+  // "Line numbers" in the context menu shows beside each line in sight its
+  // number in its own file, and nothing beside the lines out of sight; the
+  // numbers follow the view as it scrolls, and go with the origins.
+  void LineNumbers() {
+    const TempTree tree;
+    std::string root_text;
+    std::string part_text;
+    for (int line = 1; line <= 3000; ++line) {
+      root_text += "root " + std::to_string(line) + "\n";
+      part_text += "part " + std::to_string(line) + "\n";
+    }
+    tree.Write("part", part_text);
+    AddFile(tree.Write("main", "#include \"part\"\n" + root_text));
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    QCOMPARE(memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), 0);
+    memo.Calls().Call(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 2990);
+    QVERIFY(!memo.LineNumbers().Shown());
+
+    QVERIFY(ChooseFromMenu(memo, "Line numbers"));
+    QVERIFY(memo.LineNumbers().Shown());
+    const auto rows = memo.Calls().Call(QsciScintillaBase::SCI_LINESONSCREEN);
+    const auto number = [&](Position line) {
+      std::string text(
+          static_cast<std::size_t>(memo.Calls().Call(QsciScintillaBase::SCI_MARGINGETTEXT,
+                                                     static_cast<std::uintptr_t>(line))),
+          '\0');
+      memo.Calls().Call(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<std::uintptr_t>(line),
+                        text.data());
+      return text;
+    };
+    // View line 2990 is the part's line 2991; after its last comes the
+    // root's line 2, the one after the include.
+    QCOMPARE(number(2990), "2991");
+    QCOMPARE(number(2999), "3000");
+    QCOMPARE(number(3000), "2");
+    QCOMPARE(number(2990 + rows - 1), std::to_string(rows - 9));
+    QCOMPARE(number(100), "");
+    const auto width = memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0);
+    QVERIFY(width > memo.Calls().Call(QsciScintillaBase::SCI_TEXTWIDTH,
+                                      QsciScintillaBase::STYLE_LINENUMBER, "9999"));
+
+    memo.Calls().Call(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 5);
+    QTRY_COMPARE(number(5), "6");
+    QCOMPARE(number(2990), "");
+    QVERIFY(memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0) < width);
+    const auto line_height =
+        static_cast<int>(memo.Calls().Call(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+    const QPoint over(40, line_height / 2);
+    QHelpEvent hover(QEvent::ToolTip, over, memo.viewport()->mapToGlobal(over));
+    QApplication::sendEvent(memo.viewport(), &hover);
+    QTRY_COMPARE(QToolTip::text().toStdString(), tree.Native("part") + ":6\nLine 6 of the view");
+
+    // A line added by hand ends the origins: no number is left beside a line.
+    memo.setFocus();
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 7);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    for (Position line = 0; line < 10 + rows; ++line) QCOMPARE(number(line), "");
+
+    QVERIFY(ChooseFromMenu(memo, "Line numbers"));
+    QVERIFY(!memo.LineNumbers().Shown());
+    QCOMPARE(memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), 0);
+  }
+
+#ifndef _WIN32
+  // Ctrl+E and "Open in editor" start $VISUAL with +LINE PATH as two
+  // arguments, no shell reading the path; the view's text is left as it is.
+  void OpenInEditor_data() {
+    QTest::addColumn<bool>("by_menu");
+    QTest::newRow("Ctrl+E") << false;
+    QTest::newRow("context menu") << true;
+  }
+
+  void OpenInEditor() {
+    QFETCH(bool, by_menu);
+    const TempTree tree;
+    const std::string told = tree.Path("told");
+    const std::string editor =
+        tree.Write("editor", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + told + "'\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    const std::string root = tree.Write("a b;$(touch x)/main", "one\ntwo\n");
+    AddFile(root);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    const std::string shown = StoredText(*form_->CodeMemo);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 1);
+    qputenv("VISUAL", QByteArray::fromStdString(editor));
+
+    if (by_menu) {
+      QVERIFY(ChooseFromMenu(memo, "Open in editor"));
+    } else {
+      QTest::keyClick(&memo, Qt::Key_E, Qt::ControlModifier);
+    }
+
+    QTRY_VERIFY(std::filesystem::exists(told));
+    const auto read = [&told] {
+      std::ifstream file(told, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    QTRY_COMPARE(read(), "+2\n" + tree.Native("a b;$(touch x)/main") + "\n");
+    QVERIFY(!std::filesystem::exists(tree.Path("x")));
+    QCOMPARE(StoredText(memo), shown);
+    qunsetenv("VISUAL");
+  }
+#endif
+
   // The find and Go to boxes are drawn in the form's font, and follow it.
   void BoxesUseTheFormsFont() {
     QFont larger = form_->font();
@@ -757,6 +866,27 @@ class MainFormTest : public QObject {
 
  private:
   using Texts = test::Texts;
+
+  // Opens the view's context menu over its top line and chooses the item;
+  // whether it was there to choose.
+  static bool ChooseFromMenu(ScintillaCodeView& memo, const QString& item) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text() == item) {
+          chosen = true;
+          action->trigger();
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 5),
+                            memo.viewport()->mapToGlobal(QPoint(10, 5)));
+    QApplication::sendEvent(&memo, &event);
+    return chosen;
+  }
 
   // A message box that acts the first time it is shown.
   class ActingMessages : public MessageSink {

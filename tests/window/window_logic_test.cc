@@ -15,6 +15,7 @@
 #include "window/application_title.h"
 #include "window/code_view/jump_placement.h"
 #include "window/code_view/line_origin_table.h"
+#include "window/code_view/open_in_editor.h"
 #include "window/code_view/text_encoding.h"
 #include "window/code_view/view_tool_box.h"
 #include "window/error_report.h"
@@ -22,6 +23,9 @@
 // For gtest's messages.
 void PrintTo(const QPoint& point, std::ostream* out) {
   *out << '(' << point.x() << ", " << point.y() << ')';
+}
+void PrintTo(const QStringList& list, std::ostream* out) {
+  *out << list.join(QLatin1Char('|')).toStdString();
 }
 void PrintTo(const QRect& rect, std::ostream* out) {
   *out << '(' << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height()
@@ -194,6 +198,29 @@ TEST(LeastCoveringPlace, CoversTheLeastOfTheViewAndTheOtherBoxes) {
   };
   for (const BoxPlaceCase& c : cases) {
     EXPECT_EQ(LeastCoveringPlace({200, 100}, c.view, screen, c.others), c.place) << c.name;
+  }
+}
+
+struct EditorCase {
+  const char* name;
+  QString visual;
+  QString editor;
+  std::optional<QStringList> command;
+};
+
+TEST(EditorCommand, IsVisualElseEditorWithLineAndPathAsArguments) {
+  const QString path = QStringLiteral("/p/a b;$(x).dm");
+  const std::vector<EditorCase> cases{
+      {"visual first", "gvim", "nano", QStringList{"gvim", "+12", path}},
+      {"editor where visual is empty", "", "nano", QStringList{"nano", "+12", path}},
+      {"visual of blanks alone counts as unset", "  ", "nano", QStringList{"nano", "+12", path}},
+      {"its own arguments kept", "", "code -g", QStringList{"code", "-g", "+12", path}},
+      {"a quoted program name with a blank", "\"/opt/my editor/ed\" -n", "",
+       QStringList{"/opt/my editor/ed", "-n", "+12", path}},
+      {"neither set", "", "", std::nullopt},
+  };
+  for (const EditorCase& c : cases) {
+    EXPECT_EQ(EditorCommand(c.visual, c.editor, path, 12), c.command) << c.name;
   }
 }
 

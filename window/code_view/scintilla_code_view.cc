@@ -16,6 +16,7 @@
 #include "window/code_view/code_font.h"
 #include "window/code_view/code_view_accessible.h"
 #include "window/code_view/lazy_mime_data.h"
+#include "window/code_view/open_in_editor.h"
 #include "window/code_view/text_encoding.h"
 
 namespace velkaro {
@@ -26,6 +27,7 @@ using Sci = QsciScintillaBase;
 constexpr const char* kFontName = "Courier New";
 constexpr std::string_view kFirstContent = "CodeMemo";
 const QKeySequence kCopyOriginKeys(Qt::CTRL | Qt::Key_L);
+const QKeySequence kOpenInEditorKeys(Qt::CTRL | Qt::Key_E);
 constexpr int kFontPixels = 11;
 
 }  // namespace
@@ -36,7 +38,8 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
       document_(calls_),
       edits_(calls_),
       text_(document_, edits_, kFirstContent),
-      selection_(*this, calls_) {
+      selection_(*this, calls_),
+      gutter_(*this) {
   InstallCodeViewAccessible();
 
   for (int margin = 0; margin <= 4; ++margin) calls_.Call(SCI_SETMARGINWIDTHN, margin, 0);
@@ -59,14 +62,24 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
   calls_.Call(SCI_SETSELFORE, 1, EditorCalls::Colour(colours.color(QPalette::HighlightedText)));
   calls_.Call(SCI_SETSELBACK, 1, EditorCalls::Colour(colours.color(QPalette::Highlight)));
   calls_.Call(SCI_SETCARETFORE, EditorCalls::Colour(colours.color(QPalette::Text)));
+  calls_.Call(SCI_STYLESETFORE, STYLE_LINENUMBER,
+              EditorCalls::Colour(colours.color(QPalette::WindowText)));
+  calls_.Call(SCI_STYLESETBACK, STYLE_LINENUMBER,
+              EditorCalls::Colour(colours.color(QPalette::Button)));
 
   // The document announces hand edits only, before each is made.
-  connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this] { edits_.EditComing(); });
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this] {
+    gutter_.EditComing();
+    edits_.EditComing();
+  });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] { gutter_.Refresh(); });
 }
 
 void ScintillaCodeView::Flush() {
   text_.Flush();
   calls_.Call(SCI_GOTOPOS, static_cast<std::uintptr_t>(calls_.Length()));
+  // A run's frames are painted before the editor tells of its scrolling.
+  gutter_.Refresh();
 }
 
 QString ScintillaCodeView::OriginText(std::size_t line) const {
@@ -80,6 +93,17 @@ QString ScintillaCodeView::OriginText(std::size_t line) const {
 void ScintillaCodeView::CopyOrigin() {
   const QString text = OriginText(CaretLine());
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void ScintillaCodeView::OpenOriginInEditor() const {
+  const LineOriginTable* origins = text_.Origins();
+  const std::size_t line = CaretLine();
+  if (!origins || line >= text_.LineCount()) return;
+  if (const std::optional<LineOrigin> origin = origins->Origin(line)) {
+    OpenInEditor(QString::fromUtf8(origin->full_path.data(),
+                                   static_cast<qsizetype>(origin->full_path.size())),
+                 origin->line);
+  }
 }
 
 std::size_t ScintillaCodeView::CaretLine() const {
@@ -125,7 +149,12 @@ bool ScintillaCodeView::viewportEvent(QEvent* event) {
   const QPoint at = static_cast<QHelpEvent*>(event)->pos();
   // Without wrapping or folding, every line of the text is one line on the screen.
   const Position line = calls_.Call(SCI_GETFIRSTVISIBLELINE) + at.y() / calls_.Call(SCI_TEXTHEIGHT);
-  const QString text = OriginText(static_cast<std::size_t>(line));
+  QString text = OriginText(static_cast<std::size_t>(line));
+  // With the numbers of the files beside the lines, the view's own too.
+  if (gutter_.Shown() && line < calls_.LineCount()) {
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    text += tr("Line %1 of the view").arg(line + 1);
+  }
   if (text.isEmpty()) {
     QToolTip::hideText();
     event->ignore();
@@ -170,8 +199,14 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   add(tr("Select &All"), QKeySequence::SelectAll, calls_.Length() > 0,
       [this] { selection_.SelectAll(); });
   menu.addSeparator();
-  add(tr("Copy origin"), kCopyOriginKeys, !OriginText(CaretLine()).isEmpty(),
-      [this] { CopyOrigin(); });
+  const bool has_origin = !OriginText(CaretLine()).isEmpty();
+  add(tr("Copy origin"), kCopyOriginKeys, has_origin, [this] { CopyOrigin(); });
+  add(tr("Open in editor"), kOpenInEditorKeys, has_origin, [this] { OpenOriginInEditor(); });
+  menu.addSeparator();
+  QAction* numbers = menu.addAction(tr("Line numbers"));
+  numbers->setCheckable(true);
+  numbers->setChecked(gutter_.Shown());
+  connect(numbers, &QAction::toggled, this, [this](bool shown) { gutter_.SetShown(shown); });
   menu.addSeparator();
   menu.addActions(menu_commands_);
   menu.exec(event->globalPos());
@@ -186,6 +221,8 @@ void ScintillaCodeView::keyPressEvent(QKeyEvent* event) {
     selection_.Copy();
   } else if (QKeySequence(event->keyCombination()) == kCopyOriginKeys) {
     CopyOrigin();
+  } else if (QKeySequence(event->keyCombination()) == kOpenInEditorKeys) {
+    OpenOriginInEditor();
   } else {
     QsciScintillaBase::keyPressEvent(event);
     return;

@@ -18,6 +18,7 @@
 #include "window/code_view/editor_document.h"
 #include "window/code_view/jump_placement.h"
 #include "window/code_view/line_count_watch.h"
+#include "window/code_view/line_number_gutter.h"
 #include "window/code_view/selection_clipboard.h"
 
 class QAction;
@@ -48,6 +49,12 @@ class ScintillaCodeView : public QsciScintillaBase {
   QString OriginText(std::size_t line) const;
   // Copies the origin text of the caret's line.
   void CopyOrigin();
+  // Opens the caret's line's origin in the user's editor (open_in_editor.h).
+  // The view's own text is never written for it.
+  void OpenOriginInEditor() const;
+  // The gutter of each line's number in its own file (line_number_gutter.h).
+  LineNumberGutter& LineNumbers() { return gutter_; }
+  const LineNumberGutter& LineNumbers() const { return gutter_; }
   // Puts the caret at the start of view line `line`, shows that line as
   // every jump does (ShowJumpTarget) and gives the view the focus.
   void ShowLine(std::size_t line);
@@ -82,6 +89,7 @@ class ScintillaCodeView : public QsciScintillaBase {
   LineCountWatch edits_;
   CodeText text_;
   SelectionClipboard selection_;
+  LineNumberGutter gutter_;
   QList<QAction*> menu_commands_;
 };
 
