@@ -268,10 +268,17 @@ class MainFormTest : public QObject {
     QVERIFY(errors_->reported.empty());
   }
 
+  void RunAgainFromTheRoots_data() {
+    QTest::addColumn<bool>("by_menu");
+    QTest::newRow("F5") << false;
+    QTest::newRow("the code view's context menu") << true;
+  }
+
   // Run again from the roots walks the root entries alone, as added, and
   // shows the files as they are now: text, list and counts as a fresh start
   // over the same entries gives them. A root added after a run stays one.
   void RunAgainFromTheRoots() {
+    QFETCH(bool, by_menu);
     const TempTree tree;
     const std::string root = WriteWorkedProject(tree);
     const std::string second = tree.Write("second", "second root\n");
@@ -282,7 +289,11 @@ class MainFormTest : public QObject {
     AddFile(second);
     tree.Write("code/world", "hello world\nedited\n\n");
 
-    QTest::keyClick(form_->CodeMemo, Qt::Key_F5);
+    if (by_menu) {
+      QVERIFY(ChooseFromMenu(*form_->CodeMemo, "Run again from the roots"));
+    } else {
+      QTest::keyClick(form_->CodeMemo, Qt::Key_F5);
+    }
 
     const std::string shown = StoredText(*form_->CodeMemo);
     const Texts entries = Entries();
