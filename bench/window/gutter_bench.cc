@@ -48,7 +48,10 @@ void Fill(ScintillaCodeView& view, long lines, bool numbers) {
     line = "/obj/item/thing_" + std::to_string(number) + "/var/x = 1";
     text.Append(line);
     // A run hands its lines over before each frame.
-    if (number % 65536 == 0) view.Flush();
+    if (number % 65536 == 0) {
+      view.Flush();
+      view.repaint();
+    }
   }
   view.Flush();
   view.repaint();

@@ -699,6 +699,11 @@ class MainFormTest : public QObject {
     QTest::keyClick(&memo, Qt::Key_Return);
     for (Position line = 0; line < 10 + rows; ++line) QCOMPARE(number(line), "");
 
+    // A run's new text gets its numbers once the run is over.
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    memo.Calls().Call(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 2990);
+    QTRY_COMPARE(number(2990), "2991");
+
     QVERIFY(ChooseFromMenu(memo, "Line numbers"));
     QVERIFY(!memo.LineNumbers().Shown());
     QCOMPARE(memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), 0);

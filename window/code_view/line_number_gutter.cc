@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <string>
 
@@ -35,7 +36,7 @@ void LineNumberGutter::SetShown(bool shown) {
 }
 
 void LineNumberGutter::Refresh() {
-  if (!shown_) return;
+  if (!shown_ || growing_) return;
   const LineOriginTable* origins = view_.Text().Origins();
   Sight sight;
   sight.first = calls_.Call(Sci::SCI_GETFIRSTVISIBLELINE);
@@ -65,6 +66,19 @@ void LineNumberGutter::Refresh() {
     width_ = width;
     calls_.Call(Sci::SCI_SETMARGINWIDTHN, kMargin, width_);
   }
+}
+
+void LineNumberGutter::TextGrowing() {
+  if (!shown_ || growing_) return;
+  growing_ = true;
+  // Every line's entry goes, not only the lines': the editor keeps one for
+  // each line up to the last that had a number.
+  calls_.Call(Sci::SCI_MARGINTEXTCLEARALL);
+  set_.reset();
+  QTimer::singleShot(0, &view_, [this] {
+    growing_ = false;
+    Refresh();
+  });
 }
 
 void LineNumberGutter::ClearNumbers() {

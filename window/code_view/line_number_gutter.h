@@ -15,6 +15,7 @@ class ScintillaCodeView;
 // Off at start. The numbers are set for the lines in sight alone, anew as
 // the view scrolls or its text changes, so that a huge text costs no more
 // than a small one; the gutter is as wide as the largest number in sight.
+// While a run goes, the gutter stays blank.
 class LineNumberGutter {
  public:
   // The view must outlive the gutter.
@@ -27,6 +28,10 @@ class LineNumberGutter {
   // A hand edit is about to be made: the numbers set go while they are still
   // on the lines they were set for (the editor moves them with their lines).
   void EditComing() { ClearNumbers(); }
+  // A run is appending to the text: no numbers are set until it has ended
+  // (the event loop runs again), since the editor pays for every appended
+  // line while any line has a number.
+  void TextGrowing();
 
  private:
   // What the numbers in sight depend on.
@@ -45,6 +50,7 @@ class LineNumberGutter {
   // The lines whose numbers are set, and what they were set from.
   std::optional<Sight> set_;
   Position width_ = 0;
+  bool growing_ = false;
 };
 
 }  // namespace velkaro

@@ -78,8 +78,7 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
 void ScintillaCodeView::Flush() {
   text_.Flush();
   calls_.Call(SCI_GOTOPOS, static_cast<std::uintptr_t>(calls_.Length()));
-  // A run's frames are painted before the editor tells of its scrolling.
-  gutter_.Refresh();
+  gutter_.TextGrowing();
 }
 
 QString ScintillaCodeView::OriginText(std::size_t line) const {
