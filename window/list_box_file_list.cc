@@ -29,6 +29,13 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   return DecodeShown(entries_[static_cast<std::size_t>(index.row())]);
 }
 
+void FileListModel::Reset(std::vector<std::string> entries) {
+  beginResetModel();
+  entries_ = std::move(entries);
+  rows_ = entries_.size();
+  endResetModel();
+}
+
 bool FileListModel::ShowAppended() {
   if (rows_ == entries_.size()) return false;
   beginInsertRows({}, static_cast<int>(rows_), static_cast<int>(entries_.size() - 1));

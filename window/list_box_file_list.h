@@ -23,6 +23,8 @@ class FileListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
 
   void Append(std::string_view entry) { entries_.emplace_back(entry); }
+  // The entries become these, all shown.
+  void Reset(std::vector<std::string> entries);
   std::size_t Count() const { return entries_.size(); }
   const std::string& At(std::size_t index) const { return entries_.at(index); }
   // Inserts the rows of every entry appended since the last call, at once.
@@ -47,6 +49,8 @@ class ListBoxFileList : public QListView, public FileList {
 
   // Inserts the rows appended since the last call and lays them out now.
   void ShowAppended();
+  // The list holds these entries alone, in this order.
+  void Reset(std::vector<std::string> entries) { entries_->Reset(std::move(entries)); }
 
  private:
   FileListModel* entries_;

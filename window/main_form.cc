@@ -1,5 +1,6 @@
 #include "window/main_form.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -106,6 +107,18 @@ class RepaintedMessages : public MessageSink {
   MessageSink& messages_;
 };
 
+// Marks a run as going for as long as it lives.
+class Going {
+ public:
+  explicit Going(bool& going) : going_(going) { going_ = true; }
+  Going(const Going&) = delete;
+  Going& operator=(const Going&) = delete;
+  ~Going() { going_ = false; }
+
+ private:
+  bool& going_;
+};
+
 }  // namespace
 
 TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
@@ -174,6 +187,12 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   ConnectClick(*AddFileButton, &TMainForm::AddFileButtonClick);
   ConnectClick(*ExitButton, &TMainForm::ExitButtonClick);
   ConnectClick(*GoButton, &TMainForm::GoButtonClick);
+  auto* run_again = new QAction(QStringLiteral("Run again from the roots"), this);
+  run_again->setShortcut(Qt::Key_F5);
+  addAction(run_again);
+  connect(run_again, &QAction::triggered, this,
+          [this] { RunCommand(errors_, [this] { RunAgainFromRoots(); }); });
+  CodeMemo->AddMenuCommand(*run_again);
   setAcceptDrops(true);
   auto* pass_file_drags = new PassFileDrags(this);
   for (QObject* control : {static_cast<QObject*>(CodeMemo->viewport()),
@@ -199,6 +218,27 @@ void TMainForm::AddFileButtonClick() {
 void TMainForm::ExitButtonClick() { QCoreApplication::quit(); }
 
 void TMainForm::GoButtonClick() {
+  if (!running_) Run();
+}
+
+void TMainForm::RunAgainFromRoots() {
+  if (running_) return;
+  FileList->Reset(RootEntries());
+  followed_.clear();
+  Run();
+}
+
+std::vector<std::string> TMainForm::RootEntries() const {
+  std::vector<std::string> roots;
+  for (std::size_t entry = 0; entry < FileList->Count(); ++entry) {
+    if (entry >= followed_.size() || !followed_[entry]) roots.push_back(FileList->At(entry));
+  }
+  return roots;
+}
+
+void TMainForm::Run() {
+  const Going going(running_);
+  const std::size_t roots = FileList->Count();
   // A new file system for every run: it caches folder listings.
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   PendingStatus status;
@@ -220,6 +260,12 @@ void TMainForm::GoButtonClick() {
     failure = std::current_exception();
   }
   frames.Repaint();
+  followed_.resize(roots, false);
+  followed_.resize(FileList->Count(), true);
+  // The clicks and keys that came during the run are handled now, while it
+  // still counts as going, so that a Begin among them is dropped rather than
+  // run after it.
+  QCoreApplication::processEvents();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <chrono>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "expansion/walk_targets.h"
 #include "window/anchoring.h"
@@ -45,6 +47,10 @@ class TMainForm : public QWidget {
   void ExitButtonClick();
   // Begin: one run of the include walk over the list's entries.
   void GoButtonClick();
+  // Run again from the roots (F5): the list goes back to its root entries,
+  // those not appended by a run, in the order they were added, and the run
+  // starts. Neither it nor Begin is taken while a run is going.
+  void RunAgainFromRoots();
   // The time between the repaints of a run; zero repaints at every progress
   // step that reads the clock.
   void SetFrameInterval(std::chrono::milliseconds interval) { frame_interval_ = interval; }
@@ -58,11 +64,17 @@ class TMainForm : public QWidget {
  private:
   void Place(QWidget& control, const QRect& designed, Anchors anchors);
   void ConnectClick(QPushButton& button, void (TMainForm::*handler)());
+  void Run();
+  std::vector<std::string> RootEntries() const;
 
   MessageSink& messages_;
   ErrorReport& errors_;
   Anchoring anchoring_;
   std::chrono::milliseconds frame_interval_;
+  bool running_ = false;
+  // For each of the list's first entries, whether a run appended it (a
+  // followed name); the entries past its end were added as roots.
+  std::vector<bool> followed_;
 };
 
 // The one window, set while it exists.

@@ -15,14 +15,32 @@ void AppendRootFiles(FileList& list, const std::vector<std::string>& names) {
   for (const std::string& name : names) list.Append(fs->FullPath(name));
 }
 
+namespace {
+
+#ifdef _WIN32
+// UTF-8, as the walk reads path texts there: the ANSI code page cannot spell
+// every name. In the system's separators, as its file manager shows the name.
+std::string LocalName(const QUrl& url) {
+  return QDir::toNativeSeparators(url.toLocalFile()).toStdString();
+}
+#else
+// The name's own bytes, as the command line hands them over: the address
+// holds them percent-encoded, and decoding them as text would replace a
+// name's bytes that are not UTF-8.
+std::string LocalName(const QUrl& url) {
+  QByteArray name = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (!url.host().isEmpty()) name.prepend("//" + url.host(QUrl::FullyEncoded).toLatin1());
+  return name.toStdString();
+}
+#endif
+
+}  // namespace
+
 std::vector<std::string> DroppedFiles(const QMimeData& data) {
   std::vector<std::string> names;
   for (const QUrl& url : data.urls()) {
     if (!url.isLocalFile()) continue;
-    // UTF-8, as the walk reads path texts: the local 8-bit encoding would be
-    // the ANSI code page on Windows, which cannot spell every name. In the
-    // system's separators, as its file manager shows the name.
-    names.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
+    names.push_back(LocalName(url));
   }
   return names;
 }

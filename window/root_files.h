@@ -16,8 +16,9 @@ namespace velkaro {
 // and otherwise as given: nothing is normalised.
 void AppendRootFiles(FileList& list, const std::vector<std::string>& names);
 
-// The full names of the local files among dropped data, in UTF-8 and in the
-// order given; anything that is not a local file is left out.
+// The full names of the local files among dropped data, in the order given,
+// spelt as the command line spells them (the name's bytes; UTF-8 on Windows);
+// anything that is not a local file is left out.
 std::vector<std::string> DroppedFiles(const QMimeData& data);
 
 // An event filter for the controls that take dropped text themselves (the

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "tests/window/window_test_support.h"
+#include "window/code_view/code_font.h"
 #include "window/code_view/code_text.h"
 #include "window/code_view/editor_calls.h"
 #include "window/code_view/editor_document.h"
@@ -38,6 +41,27 @@ class CodeViewTest : public QObject {
     QCOMPARE(StoredText(view), "CodeMemo");
     QCOMPARE(view.Text().LineCount(), std::size_t{1});
     QCOMPARE(view.Text().ByteCount(), std::size_t{8});
+  }
+
+  void CodeFontHasAFixedPitch_data() {
+    QTest::addColumn<QString>("wanted");
+    QTest::newRow("the designed family") << QStringLiteral("Courier New");
+    QTest::newRow("a family the system lacks") << QStringLiteral("Velkaro No Such Family");
+    QTest::newRow("a proportional family") << QStringLiteral("DejaVu Serif");
+  }
+
+  // Whatever the system has, the view's columns line up; a family drawn
+  // with a fixed pitch is kept as asked for.
+  void CodeFontHasAFixedPitch() {
+    QFETCH(QString, wanted);
+    const auto fixed = [](const QString& family) {
+      const QFontMetricsF metrics((QFont(family)));
+      return metrics.horizontalAdvance(QLatin1Char('i')) ==
+             metrics.horizontalAdvance(QLatin1Char('W'));
+    };
+    const QString family = FixedPitchFamily(wanted);
+    QVERIFY2(fixed(family), qPrintable(family));
+    if (fixed(wanted)) QCOMPARE(family, wanted);
   }
 
   // The counts take in lines not yet handed to the editor; once flushed,

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -20,6 +22,9 @@
 #include <QToolTip>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "expansion/path_lookup.h"
@@ -29,7 +34,9 @@
 #include "expansion/posix_descriptor.h"
 #endif
 #include "tests/window/window_test_support.h"
+#include "window/code_view/find_all_list.h"
 #include "window/code_view/find_box.h"
+#include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/list_box_file_list.h"
 #include "window/panel_status_bar.h"
@@ -261,6 +268,103 @@ class MainFormTest : public QObject {
     QVERIFY(errors_->reported.empty());
   }
 
+  void RunAgainFromTheRoots_data() {
+    QTest::addColumn<bool>("by_menu");
+    QTest::newRow("F5") << false;
+    QTest::newRow("the code view's context menu") << true;
+  }
+
+  // Run again from the roots walks the root entries alone, as added, and
+  // shows the files as they are now: text, list and counts as a fresh start
+  // over the same entries gives them. A root added after a run stays one.
+  void RunAgainFromTheRoots() {
+    QFETCH(bool, by_menu);
+    const TempTree tree;
+    const std::string root = WriteWorkedProject(tree);
+    const std::string second = tree.Write("second", "second root\n");
+    const test::CurrentDirectory here(tree.Folder());
+    AddFile(root);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    AddFile(second);
+    tree.Write("code/world", "hello world\nedited\n\n");
+
+    if (by_menu) {
+      QVERIFY(ChooseFromMenu(*form_->CodeMemo, "Run again from the roots"));
+    } else {
+      QTest::keyClick(form_->CodeMemo, Qt::Key_F5);
+    }
+
+    const std::string shown = StoredText(*form_->CodeMemo);
+    const Texts entries = Entries();
+    const Texts panels = Panels();
+    QVERIFY(shown.find("edited") != std::string::npos);
+    form_.reset();
+    form_ = std::make_unique<TMainForm>(*messages_, *errors_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    AddFile(root);
+    AddFile(second);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(shown, StoredText(*form_->CodeMemo));
+    QCOMPARE(entries, Entries());
+    QCOMPARE(panels, Panels());
+    QVERIFY(errors_->reported.empty());
+  }
+
+  void NoRunWhileOneIsGoing_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("Begin clicked") << QStringLiteral("Begin") << false;
+    QTest::newRow("F5 pressed") << QStringLiteral("F5") << false;
+    QTest::newRow("Begin clicked, waiting") << QStringLiteral("Begin") << true;
+    QTest::newRow("F5 pressed, waiting") << QStringLiteral("F5") << true;
+  }
+
+  // Begin or F5 while a run is going, handled at once (as from a message
+  // box's loop) or waiting until the run ends, starts no run.
+  void NoRunWhileOneIsGoing() {
+    QFETCH(QString, command);
+    QFETCH(bool, queued);
+    const TempTree tree;
+    tree.Write("main", "line\n");
+    const test::CurrentDirectory here(tree.Folder());
+    // A root without a folder brings up a message box during its run.
+    // What waits is handled once the thread is free, in the order it came.
+    ActingMessages messages([&] {
+      const auto take = [this, command] {
+        if (command == "Begin") {
+          QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+        } else {
+          QTest::keyClick(form_.get(), Qt::Key_F5);
+        }
+      };
+      if (queued) {
+        QMetaObject::invokeMethod(form_.get(), take, Qt::QueuedConnection);
+      } else {
+        take();
+      }
+    });
+    form_.reset();
+    form_ = std::make_unique<TMainForm>(messages, *errors_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    AddFile("main");
+
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QTest::qWait(50);
+
+    QCOMPARE(messages.shown, 1);
+    QCOMPARE(StoredText(*form_->CodeMemo), "line\r\n");
+    QVERIFY(errors_->reported.empty());
+    // Once the run is over, both are taken again.
+    QTest::keyClick(form_.get(), Qt::Key_F5);
+    QCOMPARE(messages.shown, 2);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(messages.shown, 3);
+    form_.reset();
+  }
+
   // The run ends at the file it cannot open; what it added stays, and the
   // panels keep the counts of the last progress call.
   void FileThatCannotBeOpened() {
@@ -463,6 +567,204 @@ class MainFormTest : public QObject {
       QCOMPARE(memo.OriginText(line).toStdString(), expected[line]);
   }
 
+  void JumpsShowTheirTarget_data() {
+    QTest::addColumn<QString>("jump");
+    QTest::newRow("Go to") << QStringLiteral("Go to");
+    QTest::newRow("a Find All row") << QStringLiteral("Find All");
+    QTest::newRow("F3") << QStringLiteral("F3");
+    QTest::newRow("the file list's entry") << QStringLiteral("list");
+  }
+
+  // Every jump lands on its target line in the middle third of the view, on
+  // a row none of the boxes up hides, the find box up for all of them.
+  void JumpsShowTheirTarget() {
+    QFETCH(QString, jump);
+    const TempTree tree;
+    std::string root_text;
+    std::string tail_text;
+    for (int line = 0; line < 200; ++line) {
+      root_text += "line " + std::to_string(line) + "\n";
+      tail_text += "tail " + std::to_string(line) + "\n";
+    }
+    tree.Write("tail", tail_text);
+    AddFile(tree.Write("main", root_text + "#include \"tail\"\n"));
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOPOS, 0);
+    QTest::keyClick(&memo, Qt::Key_F, Qt::ControlModifier);
+    auto& find = *form_->findChild<FindBox*>();
+    // A tool window counts as active with its main window, before it is.
+    QTRY_COMPARE(QApplication::activeWindow(), &find);
+    auto& find_text = *find.findChild<QLineEdit*>();
+    std::size_t target = 0;
+
+    if (jump == "Go to") {
+      QTest::keyClick(&find_text, Qt::Key_G, Qt::ControlModifier);
+      auto& box = *form_->findChild<GoToBox*>();
+      QTRY_COMPARE(QApplication::activeWindow(), &box);
+      QTest::keyClicks(box.findChild<QLineEdit*>(), "300");
+      QTest::keyClick(box.findChild<QLineEdit*>(), Qt::Key_Return);
+      target = 299;
+    } else if (jump == "Find All") {
+      QTest::keyClicks(&find_text, "line 123");
+      QTest::keyClick(&find_text, Qt::Key_A, Qt::AltModifier);
+      auto& list = *form_->findChild<FindAllList*>()->findChild<QListView*>();
+      QTRY_VERIFY(list.isVisible());
+      list.setCurrentIndex(list.model()->index(0, 0));
+      QTest::keyClick(&list, Qt::Key_Return);
+      target = 123;
+    } else if (jump == "F3") {
+      QTest::keyClicks(&find_text, "line 150");
+      QTest::keyClick(&find_text, Qt::Key_F3);
+      target = 150;
+    } else {
+      form_->FileList->setFocus();
+      form_->FileList->setCurrentIndex(form_->FileList->model()->index(1, 0));
+      QTest::keyClick(form_->FileList, Qt::Key_Return);
+      target = 200;
+    }
+
+    QCOMPARE(memo.CaretLine(), target);
+    const auto rows = static_cast<int>(memo.Calls().Call(QsciScintillaBase::SCI_LINESONSCREEN));
+    const auto row =
+        static_cast<int>(static_cast<Position>(target) -
+                         memo.Calls().Call(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+    QVERIFY2(row >= rows / 3 && row < rows - rows / 3, qPrintable(QString::number(row)));
+    const auto height = static_cast<int>(memo.Calls().Call(QsciScintillaBase::SCI_TEXTHEIGHT));
+    const QRect shown(memo.viewport()->mapToGlobal(QPoint(0, row * height)),
+                      QSize(memo.viewport()->width(), height));
+    for (const QWidget* box : QApplication::topLevelWidgets()) {
+      if (box != form_.get() && box->isVisible()) {
+        QVERIFY2(!box->frameGeometry().intersects(shown), qPrintable(box->windowTitle()));
+      }
+    }
+  }
+
+  // "Line numbers" in the context menu shows beside each line in sight its
+  // number in its own file, and nothing beside the lines out of sight; the
+  // numbers follow the view as it scrolls, and go with the origins.
+  void LineNumbers() {
+    const TempTree tree;
+    std::string root_text;
+    std::string part_text;
+    for (int line = 1; line <= 3000; ++line) {
+      root_text += "root " + std::to_string(line) + "\n";
+      part_text += "part " + std::to_string(line) + "\n";
+    }
+    tree.Write("part", part_text);
+    AddFile(tree.Write("main", "#include \"part\"\n" + root_text));
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    QCOMPARE(memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), 0);
+    memo.Calls().Call(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 2990);
+    QVERIFY(!memo.LineNumbers().Shown());
+
+    QVERIFY(ChooseFromMenu(memo, "Line numbers"));
+    QVERIFY(memo.LineNumbers().Shown());
+    const auto rows = memo.Calls().Call(QsciScintillaBase::SCI_LINESONSCREEN);
+    const auto number = [&](Position line) {
+      std::string text(
+          static_cast<std::size_t>(memo.Calls().Call(QsciScintillaBase::SCI_MARGINGETTEXT,
+                                                     static_cast<std::uintptr_t>(line))),
+          '\0');
+      memo.Calls().Call(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<std::uintptr_t>(line),
+                        text.data());
+      return text;
+    };
+    // View line 2990 is the part's line 2991; after its last comes the
+    // root's line 2, the one after the include.
+    QCOMPARE(number(2990), "2991");
+    QCOMPARE(number(2999), "3000");
+    QCOMPARE(number(3000), "2");
+    QCOMPARE(number(2990 + rows - 1), std::to_string(rows - 9));
+    QCOMPARE(number(100), "");
+    const auto width = memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0);
+    QVERIFY(width > memo.Calls().Call(QsciScintillaBase::SCI_TEXTWIDTH,
+                                      QsciScintillaBase::STYLE_LINENUMBER, "9999"));
+
+    memo.Calls().Call(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 5);
+    QTRY_COMPARE(number(5), "6");
+    QCOMPARE(number(2990), "");
+    QVERIFY(memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0) < width);
+    const auto line_height =
+        static_cast<int>(memo.Calls().Call(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+    const QPoint over(40, line_height / 2);
+    QHelpEvent hover(QEvent::ToolTip, over, memo.viewport()->mapToGlobal(over));
+    QApplication::sendEvent(memo.viewport(), &hover);
+    QTRY_COMPARE(QToolTip::text().toStdString(), tree.Native("part") + ":6\nLine 6 of the view");
+
+    // A line added by hand ends the origins: no number is left beside a line.
+    memo.setFocus();
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 7);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    for (Position line = 0; line < 10 + rows; ++line) QCOMPARE(number(line), "");
+
+    // A run's new text gets its numbers once the run is over.
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    memo.Calls().Call(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 2990);
+    QTRY_COMPARE(number(2990), "2991");
+
+    QVERIFY(ChooseFromMenu(memo, "Line numbers"));
+    QVERIFY(!memo.LineNumbers().Shown());
+    QCOMPARE(memo.Calls().Call(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), 0);
+  }
+
+#ifndef _WIN32
+  // Ctrl+E and "Open in editor" start $VISUAL with +LINE PATH as two
+  // arguments, no shell reading the path; the view's text is left as it is.
+  void OpenInEditor_data() {
+    QTest::addColumn<bool>("by_menu");
+    QTest::newRow("Ctrl+E") << false;
+    QTest::newRow("context menu") << true;
+  }
+
+  void OpenInEditor() {
+    QFETCH(bool, by_menu);
+    const TempTree tree;
+    const std::string told = tree.Path("told");
+    const std::string editor =
+        tree.Write("editor", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + told + "'\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    const std::string root = tree.Write("a b;$(touch x)/main", "one\ntwo\n");
+    AddFile(root);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    const std::string shown = StoredText(*form_->CodeMemo);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 1);
+    qputenv("VISUAL", QByteArray::fromStdString(editor));
+
+    if (by_menu) {
+      QVERIFY(ChooseFromMenu(memo, "Open in editor"));
+    } else {
+      QTest::keyClick(&memo, Qt::Key_E, Qt::ControlModifier);
+    }
+
+    QTRY_VERIFY(std::filesystem::exists(told));
+    const auto read = [&told] {
+      std::ifstream file(told, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    QTRY_COMPARE(read(), "+2\n" + tree.Native("a b;$(touch x)/main") + "\n");
+    QVERIFY(!std::filesystem::exists(tree.Path("x")));
+    QCOMPARE(StoredText(memo), shown);
+    qunsetenv("VISUAL");
+  }
+#endif
+
+  // The find and Go to boxes are drawn in the form's font, and follow it.
+  void BoxesUseTheFormsFont() {
+    QFont larger = form_->font();
+    for (const int pixels : {form_->font().pixelSize(), form_->font().pixelSize() + 5}) {
+      larger.setPixelSize(pixels);
+      form_->setFont(larger);
+      for (QDialog* box : std::initializer_list<QDialog*>{form_->findChild<FindBox*>(),
+                                                          form_->findChild<GoToBox*>()}) {
+        QVERIFY(box);
+        QCOMPARE(box->findChild<QLineEdit*>()->font(), form_->font());
+      }
+    }
+  }
+
   // Ctrl+F from anywhere in the window opens the find box over it, the
   // layout untouched; Esc closes it and the keyboard goes on in the view.
   void FindBoxOpensAndCloses() {
@@ -580,6 +882,40 @@ class MainFormTest : public QObject {
 
  private:
   using Texts = test::Texts;
+
+  // Opens the view's context menu over its top line and chooses the item;
+  // whether it was there to choose.
+  static bool ChooseFromMenu(ScintillaCodeView& memo, const QString& item) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text() == item) {
+          chosen = true;
+          action->trigger();
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 5),
+                            memo.viewport()->mapToGlobal(QPoint(10, 5)));
+    QApplication::sendEvent(&memo, &event);
+    return chosen;
+  }
+
+  // A message box that acts the first time it is shown.
+  class ActingMessages : public MessageSink {
+   public:
+    explicit ActingMessages(std::function<void()> act) : act_(std::move(act)) {}
+    void Show(std::string_view) override {
+      if (shown++ == 0) act_();
+    }
+    int shown = 0;
+
+   private:
+    std::function<void()> act_;
+  };
 
   // Checks at every paint of the memo that the editor holds every line the
   // run appended so far, that the panels show its counts and that the list

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -184,6 +185,24 @@ class RootFilesTest : public QObject {
     QCOMPARE(test::StoredText(*form_->CodeMemo), "CodeMemo");
     QCOMPARE(form_->FilenameEdit->text(), QString());
   }
+
+#ifndef _WIN32
+  // A name that is not UTF-8 is added by its own bytes, as on the command
+  // line, and the run finds the file by it.
+  void DropOfANameThatIsNotUtf8() {
+    const test::TempTree tree;
+    const std::string name = tree.Write("caf\xE9 1.dm", "latin\n");
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromEncoded("file://" + QByteArray::fromStdString(name).toPercentEncoding("/"))});
+
+    QVERIFY(Drop(*form_, data));
+    QCOMPARE(Entries(), Texts({tree.Native("caf\xE9 1.dm")}));
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QVERIFY(errors_->reported.empty());
+    QCOMPARE(test::StoredText(*form_->CodeMemo), "latin\r\n");
+  }
+#endif
 
   // A drag that brings no local file is refused, and a drop of it adds nothing.
   void DropOfRemoteFilesOnly() {

@@ -13,11 +13,20 @@
 #include "tests/window/window_test_support.h"
 #include "window/anchoring.h"
 #include "window/application_title.h"
+#include "window/code_view/jump_placement.h"
 #include "window/code_view/line_origin_table.h"
+#include "window/code_view/open_in_editor.h"
 #include "window/code_view/text_encoding.h"
+#include "window/code_view/view_tool_box.h"
 #include "window/error_report.h"
 
 // For gtest's messages.
+void PrintTo(const QPoint& point, std::ostream* out) {
+  *out << '(' << point.x() << ", " << point.y() << ')';
+}
+void PrintTo(const QStringList& list, std::ostream* out) {
+  *out << list.join(QLatin1Char('|')).toStdString();
+}
 void PrintTo(const QRect& rect, std::ostream* out) {
   *out << '(' << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height()
        << ')';
@@ -132,6 +141,88 @@ struct AnchorCase {
   Anchors anchors;
   QRect expected;
 };
+
+struct JumpCase {
+  const char* name;
+  int row;
+  int rows;
+  std::vector<RowRange> covered;
+  std::optional<int> to;
+};
+
+// A view of 30 rows: its middle third is rows 10 to 19.
+TEST(JumpRow, PutsTheTargetInTheMiddleThirdAndNeverUnderABox) {
+  const std::vector<JumpCase> cases{
+      {"in the middle third stays", 12, 30, {}, std::nullopt},
+      {"the middle third's first row stays", 10, 30, {}, std::nullopt},
+      {"the middle third's last row stays", 19, 30, {}, std::nullopt},
+      {"above it goes to the centre", 9, 30, {}, 15},
+      {"below it goes to the centre", 20, 30, {}, 15},
+      {"off the view above", -400, 30, {}, 15},
+      {"off the view below", 4000, 30, {}, 15},
+      {"in it under a box moves", 12, 30, {{0, 14}}, 15},
+      {"the centre covered: the free row nearest it", 3, 30, {{12, 17}}, 17},
+      {"ties go up", 3, 30, {{14, 17}}, 13},
+      {"the middle third covered: the free row nearest it", 3, 30, {{5, 25}}, 25},
+      {"boxes at both ends leave the middle", 0, 30, {{0, 8}, {22, 30}}, 15},
+      {"every row covered: the centre", 3, 30, {{0, 30}}, 15},
+      {"a view of two rows", 5, 2, {}, 1},
+  };
+  for (const JumpCase& c : cases) {
+    EXPECT_EQ(JumpRow(c.row, c.rows, c.covered), c.to) << c.name;
+  }
+}
+
+struct BoxPlaceCase {
+  const char* name;
+  QRect view;
+  std::vector<QRect> others;
+  QPoint place;
+};
+
+// A box of 200 by 100 on a screen of 1000 by 800.
+TEST(LeastCoveringPlace, CoversTheLeastOfTheViewAndTheOtherBoxes) {
+  const QRect screen(0, 0, 1000, 800);
+  const std::vector<BoxPlaceCase> cases{
+      {"room on the right: beside it there", {100, 100, 400, 500}, {}, {508, 100}},
+      {"at the screen's right edge: on its left", {400, 100, 600, 500}, {}, {192, 100}},
+      {"the place on the right taken: on its left",
+       {300, 100, 400, 500},
+       {{708, 100, 200, 100}},
+       {92, 100}},
+      {"the whole screen: its top right corner, inside", {0, 0, 1000, 800}, {}, {776, 24}},
+      {"wider than the screen allows on both sides: above it",
+       {100, 300, 800, 400},
+       {},
+       {700, 192}},
+  };
+  for (const BoxPlaceCase& c : cases) {
+    EXPECT_EQ(LeastCoveringPlace({200, 100}, c.view, screen, c.others), c.place) << c.name;
+  }
+}
+
+struct EditorCase {
+  const char* name;
+  QString visual;
+  QString editor;
+  std::optional<QStringList> command;
+};
+
+TEST(EditorCommand, IsVisualElseEditorWithLineAndPathAsArguments) {
+  const QString path = QStringLiteral("/p/a b;$(x).dm");
+  const std::vector<EditorCase> cases{
+      {"visual first", "gvim", "nano", QStringList{"gvim", "+12", path}},
+      {"editor where visual is empty", "", "nano", QStringList{"nano", "+12", path}},
+      {"visual of blanks alone counts as unset", "  ", "nano", QStringList{"nano", "+12", path}},
+      {"its own arguments kept", "", "code -g", QStringList{"code", "-g", "+12", path}},
+      {"a quoted program name with a blank", "\"/opt/my editor/ed\" -n", "",
+       QStringList{"/opt/my editor/ed", "-n", "+12", path}},
+      {"neither set", "", "", std::nullopt},
+  };
+  for (const EditorCase& c : cases) {
+    EXPECT_EQ(EditorCommand(c.visual, c.editor, path, 12), c.command) << c.name;
+  }
+}
 
 TEST(AnchoredGeometry, KeepsTheAnchoredEdgesDistances) {
   // The control (10, 20, 30, 40) in a client grown by (5, -50).

@@ -153,6 +153,7 @@ void FindAllList::Jump(int row) {
   editor.Call(Sci::SCI_SETSEL, static_cast<std::uintptr_t>(match.start), match.end);
   // The selection shows its end; a match over several lines, its start too.
   editor.Call(Sci::SCI_SCROLLRANGE, static_cast<std::uintptr_t>(match.end), match.start);
+  view_.ShowJumpTarget();
   view_.activateWindow();
   view_.setFocus(Qt::OtherFocusReason);
 }

@@ -40,6 +40,7 @@ void AddShortcut(QWidget& where, QKeySequence::StandardKey keys, FindBox& box,
 FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
     : QDialog(&window, Qt::Tool), view_(view) {
   setWindowTitle(tr("Find"));
+  UseWindowFont(*this);
   text_ = new QLineEdit(this);
   match_case_ = new QCheckBox(tr("Match &case"), this);
   whole_word_ = new QCheckBox(tr("&Whole word"), this);
@@ -112,9 +113,11 @@ void FindBox::Find(bool backwards) {
     switch (FindInEditor(view_.Calls(), text_->text(), Options(backwards))) {
       case SearchOutcome::kFound:
         note_->clear();
+        view_.ShowJumpTarget();
         break;
       case SearchOutcome::kFoundAfterWrapping:
         note_->setText(backwards ? WrappedToEnd() : WrappedToStart());
+        view_.ShowJumpTarget();
         break;
       case SearchOutcome::kNotFound:
         note_->setText(tr("not found"));

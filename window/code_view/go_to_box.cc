@@ -23,6 +23,7 @@ constexpr int kFieldCharacters = 48;
 GoToBox::GoToBox(ScintillaCodeView& view, QWidget& window)
     : QDialog(&window, Qt::Tool), view_(view) {
   setWindowTitle(tr("Go To"));
+  UseWindowFont(*this);
   text_ = new QLineEdit(this);
   text_->setPlaceholderText(tr("Line, or path:line"));
   note_ = new QLabel(this);

@@ -9,11 +9,14 @@
 #include <QMenu>
 #include <QPalette>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "window/code_view/code_font.h"
 #include "window/code_view/code_view_accessible.h"
 #include "window/code_view/lazy_mime_data.h"
+#include "window/code_view/open_in_editor.h"
 #include "window/code_view/text_encoding.h"
 
 namespace velkaro {
@@ -24,6 +27,7 @@ using Sci = QsciScintillaBase;
 constexpr const char* kFontName = "Courier New";
 constexpr std::string_view kFirstContent = "CodeMemo";
 const QKeySequence kCopyOriginKeys(Qt::CTRL | Qt::Key_L);
+const QKeySequence kOpenInEditorKeys(Qt::CTRL | Qt::Key_E);
 constexpr int kFontPixels = 11;
 
 }  // namespace
@@ -34,7 +38,8 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
       document_(calls_),
       edits_(calls_),
       text_(document_, edits_, kFirstContent),
-      selection_(*this, calls_) {
+      selection_(*this, calls_),
+      gutter_(*this) {
   InstallCodeViewAccessible();
 
   for (int margin = 0; margin <= 4; ++margin) calls_.Call(SCI_SETMARGINWIDTHN, margin, 0);
@@ -45,7 +50,8 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
   calls_.Call(SCI_SETSCROLLWIDTHTRACKING, 1);
 
   const QPalette colours = palette();
-  calls_.Call(SCI_STYLESETFONT, STYLE_DEFAULT, kFontName);
+  const QByteArray family = FixedPitchFamily(QString::fromLatin1(kFontName)).toUtf8();
+  calls_.Call(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
   // Scintilla takes sizes in points; the font is defined in pixels.
   const double points = kFontPixels * 72.0 / logicalDpiY();
   calls_.Call(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT,
@@ -56,16 +62,25 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
   calls_.Call(SCI_SETSELFORE, 1, EditorCalls::Colour(colours.color(QPalette::HighlightedText)));
   calls_.Call(SCI_SETSELBACK, 1, EditorCalls::Colour(colours.color(QPalette::Highlight)));
   calls_.Call(SCI_SETCARETFORE, EditorCalls::Colour(colours.color(QPalette::Text)));
+  calls_.Call(SCI_STYLESETFORE, STYLE_LINENUMBER,
+              EditorCalls::Colour(colours.color(QPalette::WindowText)));
+  calls_.Call(SCI_STYLESETBACK, STYLE_LINENUMBER,
+              EditorCalls::Colour(colours.color(QPalette::Button)));
 
   // The document announces hand edits only, before each is made.
-  connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this] { edits_.EditComing(); });
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this] {
+    gutter_.EditComing();
+    edits_.EditComing();
+  });
   connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
           [this] { edits_.SavePointReached(); });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] { gutter_.Refresh(); });
 }
 
 void ScintillaCodeView::Flush() {
   text_.Flush();
   calls_.Call(SCI_GOTOPOS, static_cast<std::uintptr_t>(calls_.Length()));
+  gutter_.TextGrowing();
 }
 
 QString ScintillaCodeView::OriginText(std::size_t line) const {
@@ -85,14 +100,53 @@ void ScintillaCodeView::CopyOrigin() {
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
+void ScintillaCodeView::OpenOriginInEditor() const {
+  const LineOriginTable* origins = text_.Origins();
+  const std::size_t line = CaretLine();
+  if (!origins || line >= text_.LineCount()) return;
+  if (const std::optional<LineOrigin> origin = origins->Origin(line)) {
+    OpenInEditor(QString::fromUtf8(origin->full_path.data(),
+                                   static_cast<qsizetype>(origin->full_path.size())),
+                 origin->line);
+  }
+}
+
 std::size_t ScintillaCodeView::CaretLine() const {
   return static_cast<std::size_t>(calls_.LineFromPosition(calls_.CurrentPosition()));
 }
 
 void ScintillaCodeView::ShowLine(std::size_t line) {
   calls_.Call(SCI_GOTOLINE, line);
-  calls_.Call(SCI_SETFIRSTVISIBLELINE, line);
+  ShowJumpTarget();
   setFocus(Qt::OtherFocusReason);
+}
+
+void ScintillaCodeView::ShowJumpTarget() {
+  const auto line_height = static_cast<int>(calls_.Call(SCI_TEXTHEIGHT));
+  const auto rows = static_cast<int>(calls_.Call(SCI_LINESONSCREEN));
+  const Position line = calls_.LineFromPosition(calls_.CurrentPosition());
+  const Position first = calls_.Call(SCI_GETFIRSTVISIBLELINE);
+  // Any row off the view is as far as the next one off it.
+  const auto row = static_cast<int>(std::clamp<Position>(line - first, -1, rows));
+  if (const std::optional<int> to = JumpRow(row, rows, CoveredRows(line_height))) {
+    calls_.Call(SCI_SETFIRSTVISIBLELINE,
+                static_cast<std::uintptr_t>(std::max<Position>(0, line - *to)));
+  }
+  // The line is in sight: this scrolls sideways alone.
+  calls_.Call(SCI_SCROLLCARET);
+}
+
+std::vector<RowRange> ScintillaCodeView::CoveredRows(int line_height) const {
+  std::vector<RowRange> covered;
+  const QRect text(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
+  for (const QWidget* box : window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!box->isWindow() || !box->isVisible()) continue;
+    const QRect over = box->frameGeometry() & text;
+    if (over.isEmpty()) continue;
+    covered.push_back(
+        {(over.top() - text.top()) / line_height, (over.bottom() - text.top()) / line_height + 1});
+  }
+  return covered;
 }
 
 bool ScintillaCodeView::viewportEvent(QEvent* event) {
@@ -102,6 +156,11 @@ bool ScintillaCodeView::viewportEvent(QEvent* event) {
   const Position line = calls_.Call(SCI_GETFIRSTVISIBLELINE) + at.y() / calls_.Call(SCI_TEXTHEIGHT);
   QString text = OriginText(static_cast<std::size_t>(line));
   if (!text_.Origins() && line < calls_.TextLineCount()) text = OriginsEndedText();
+  // With the numbers of the files beside the lines, the view's own too.
+  if (gutter_.Shown() && line < calls_.TextLineCount()) {
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    text += tr("Line %1 of the view").arg(line + 1);
+  }
   if (text.isEmpty()) {
     QToolTip::hideText();
     event->ignore();
@@ -146,8 +205,16 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   add(tr("Select &All"), QKeySequence::SelectAll, calls_.Length() > 0,
       [this] { selection_.SelectAll(); });
   menu.addSeparator();
-  add(tr("Copy origin"), kCopyOriginKeys, !OriginText(CaretLine()).isEmpty(),
-      [this] { CopyOrigin(); });
+  const bool has_origin = !OriginText(CaretLine()).isEmpty();
+  add(tr("Copy origin"), kCopyOriginKeys, has_origin, [this] { CopyOrigin(); });
+  add(tr("Open in editor"), kOpenInEditorKeys, has_origin, [this] { OpenOriginInEditor(); });
+  menu.addSeparator();
+  QAction* numbers = menu.addAction(tr("Line numbers"));
+  numbers->setCheckable(true);
+  numbers->setChecked(gutter_.Shown());
+  connect(numbers, &QAction::toggled, this, [this](bool shown) { gutter_.SetShown(shown); });
+  menu.addSeparator();
+  menu.addActions(menu_commands_);
   menu.exec(event->globalPos());
 }
 
@@ -160,6 +227,8 @@ void ScintillaCodeView::keyPressEvent(QKeyEvent* event) {
     selection_.Copy();
   } else if (QKeySequence(event->keyCombination()) == kCopyOriginKeys) {
     CopyOrigin();
+  } else if (QKeySequence(event->keyCombination()) == kOpenInEditorKeys) {
+    OpenOriginInEditor();
   } else {
     QsciScintillaBase::keyPressEvent(event);
     return;

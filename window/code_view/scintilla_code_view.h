@@ -7,15 +7,21 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QList>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "window/code_view/code_text.h"
 #include "window/code_view/editor_calls.h"
 #include "window/code_view/editor_document.h"
+#include "window/code_view/jump_placement.h"
 #include "window/code_view/line_count_watch.h"
+#include "window/code_view/line_number_gutter.h"
 #include "window/code_view/selection_clipboard.h"
+
+class QAction;
 
 namespace velkaro {
 
@@ -45,11 +51,25 @@ class ScintillaCodeView : public QsciScintillaBase {
   static QString OriginsEndedText();
   // Copies the origin text of the caret's line.
   void CopyOrigin();
-  // Puts the caret at the start of view line `line`, shows that line at the
-  // top and gives the view the focus.
+  // Opens the caret's line's origin in the user's editor (open_in_editor.h).
+  // The view's own text is never written for it.
+  void OpenOriginInEditor() const;
+  // The gutter of each line's number in its own file (line_number_gutter.h).
+  LineNumberGutter& LineNumbers() { return gutter_; }
+  const LineNumberGutter& LineNumbers() const { return gutter_; }
+  // Puts the caret at the start of view line `line`, shows that line as
+  // every jump does (ShowJumpTarget) and gives the view the focus.
   void ShowLine(std::size_t line);
+  // What every jump calls once the caret is at its target: the caret's line
+  // is scrolled into the middle third of the view (jump_placement.h), onto a
+  // row that none of the window's tool boxes hides, and its column into
+  // sight.
+  void ShowJumpTarget();
   // The view line (from 0) the caret is on.
   std::size_t CaretLine() const;
+  // A command of the window around the view, listed last in its context
+  // menu. The action must outlive the view.
+  void AddMenuCommand(QAction& action) { menu_commands_.append(&action); }
 
  protected:
   // Tab moves the focus on instead of inserting a tab.
@@ -63,11 +83,16 @@ class ScintillaCodeView : public QsciScintillaBase {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  // The rows of the view that the window's tool boxes cover, by line height.
+  std::vector<RowRange> CoveredRows(int line_height) const;
+
   EditorCalls calls_;
   EditorDocument document_;
   LineCountWatch edits_;
   CodeText text_;
   SelectionClipboard selection_;
+  LineNumberGutter gutter_;
+  QList<QAction*> menu_commands_;
 };
 
 }  // namespace velkaro

@@ -1,0 +1,15 @@
+// The family the code view's text is drawn in, chosen so that its columns
+// line up on every system.
+#pragma once
+
+#include <QString>
+
+namespace velkaro {
+
+// `wanted` where the system draws it with a fixed pitch (itself or a
+// stand-in it substitutes for it), else the platform's own fixed-pitch
+// family: a missing family is otherwise replaced by whatever the system
+// likes, often a proportional serif.
+QString FixedPitchFamily(const QString& wanted);
+
+}  // namespace velkaro
