@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dm/conditionals/compiler_reading.h"
 #include "expansion/entry_list.h"
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: velkaro-flatten [--list | --tree | --origins] [--stats] ROOT...\n"
+    "       velkaro-flatten --as-compiled [-D NAME[=VALUE]]... [-U NAME]... [OPTION]... ROOT...\n"
     "Print the code of the ROOT files with every #include \"...\" line replaced,\n"
     "depth first, by the lines of the file it names.\n"
     "\n"
@@ -33,6 +36,13 @@ constexpr const char* kUsage =
     "             indented by its nesting, a tab, and the file found\n"
     "  --origins  print each code line after where it came from, PATH:LINE:\n"
     "  --stats    print the line, byte and file counts to standard error\n"
+    "  --as-compiled\n"
+    "             read as the compiler does: each file once unless it holds\n"
+    "             #pragma multiple, #define and #if evaluated, the branches not\n"
+    "             taken left out with the includes in them\n"
+    "  -D NAME[=VALUE]\n"
+    "             with --as-compiled, define NAME (as 1 without a VALUE)\n"
+    "  -U NAME    with --as-compiled, undefine NAME (DM_VERSION, DM_BUILD)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -44,6 +54,8 @@ struct Options {
   bool tree = false;
   bool origins = false;
   bool stats = false;
+  bool as_compiled = false;
+  dm::OutsideDefinitions definitions;
   std::vector<std::string> roots;
 };
 
@@ -63,13 +75,16 @@ int Flatten(const Options& options) {
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
   LastProgressCounts status(code, files);
   StderrMessages messages;
+  StderrWarnings warnings;
 
   int exit_status = 0;
   try {
     LineOrigins* recorded = nullptr;
     if (options.tree) recorded = &tree;
     if (options.origins) recorded = &origins;
-    ExpandFileList({code, files, status, messages, recorded}, *fs);
+    std::optional<dm::CompilerReading> reading;
+    if (options.as_compiled) reading.emplace(*fs, warnings, options.definitions);
+    ExpandFileList({code, files, status, messages, recorded, reading ? &*reading : nullptr}, *fs);
   } catch (const OutputClosed&) {
     return 0;
   } catch (const OutputError&) {
@@ -121,6 +136,15 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         options.origins = true;
       } else if (arg == "--stats") {
         options.stats = true;
+      } else if (arg == "--as-compiled") {
+        options.as_compiled = true;
+      } else if (arg.starts_with("-D") || arg.starts_with("-U")) {
+        // -D NAME or -DNAME, as compilers take them.
+        std::string value(arg.substr(2));
+        if (value.empty() && ++i < args.size()) value = args[i];
+        if (value.empty()) return velkaro::UsageError(std::string(arg) + " needs a NAME");
+        auto& names = arg[1] == 'D' ? options.definitions.defines : options.definitions.undefines;
+        names.push_back(std::move(value));
       } else if (arg == "--help" || arg == "-h") {
         std::fputs(velkaro::kUsage, stdout);
         return 0;
@@ -137,6 +161,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   if (options.roots.empty()) return velkaro::UsageError("no root file given");
   if (options.list + options.tree + options.origins > 1)
     return velkaro::UsageError("--list, --tree and --origins exclude each other");
+  if (!options.as_compiled &&
+      !(options.definitions.defines.empty() && options.definitions.undefines.empty()))
+    return velkaro::UsageError("-D and -U need --as-compiled");
   try {
     return velkaro::Flatten(options);
   } catch (const std::exception& error) {
