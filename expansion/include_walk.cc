@@ -80,7 +80,7 @@ class Walk {
     if (origins_) {
       origins_->FileBegins(entry, stack_.size(), full_path, ShownContent(content.View()));
     }
-    if (gate_) gate_->FileBegins(content.id, fs_.FullPath(found));
+    if (gate_) gate_->FileBegins(content.id, fs_.FullPath(found), ShownContent(content.View()));
     stack_.push_back(Frame{std::move(content), lines, std::move(found)});
   }
 

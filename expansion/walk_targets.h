@@ -94,8 +94,9 @@ class LineGate {
   // is walked. Asked before its name is listed.
   virtual bool Follows(FileId id) = 0;
   // The walk of a file begins (a root or a followed include): its lines
-  // come next. `full_path` is the found path as error texts name it.
-  virtual void FileBegins(FileId id, std::string_view full_path) = 0;
+  // come next. `full_path` is the found path as error texts name it;
+  // `content` is what its lines are cut from, until FileEnds().
+  virtual void FileBegins(FileId id, std::string_view full_path, std::string_view content) = 0;
   // The next line of the innermost begun file. kInclude follows the name
   // IncludedName gives for the line. May throw to end the run.
   virtual Verdict Take(std::string_view line) = 0;

@@ -281,5 +281,27 @@ TEST_P(CompilerReadingTest, ReadsAsTheRowSays) {
 INSTANTIATE_TEST_SUITE_P(Rows, CompilerReadingTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The demo project on the machine's own file system: human_procs.dm, which
+// it includes twice, read once, and its map passed over.
+TEST(CompilerReadingDemoTest, ReadsTheDemoProjectOnce) {
+  const std::string root = std::string(VELKARO_EXAMPLES_DIR) + "/demo/demo.dme";
+  test::Recorder recorder;
+  recorder.files.Append(root);
+  const auto fs = NativeFileSystem();
+  RecordingWarnings warnings;
+  CompilerReading reading(*fs, warnings);
+  WalkTargets targets = recorder.Targets();
+  targets.gate = &reading;
+
+  ExpandFileList(targets, *fs);
+
+  ASSERT_FALSE(recorder.progress.empty());
+  EXPECT_EQ(recorder.progress.back(), (test::Counts{18, 315, 5}));
+  EXPECT_EQ(recorder.files.entries(), (Lines{root, "code\\_setup.dm", "code\\Mobs\\Human.dm",
+                                             "human_procs.dm", "code\\world\\world.dm"}));
+  EXPECT_TRUE(reading.macros().IsDefined("DEBUG"));
+  EXPECT_TRUE(warnings.shown.empty());
+}
+
 }  // namespace
 }  // namespace velkaro::dm

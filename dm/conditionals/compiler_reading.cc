@@ -1,6 +1,6 @@
 #include "dm/conditionals/compiler_reading.h"
 
-#include <cctype>
+#include <algorithm>
 
 #include "dm/conditionals/condition_expression.h"
 #include "dm/conditionals/directive_tokens.h"
@@ -27,7 +27,47 @@ bool IsMapOrInterface(std::string_view name) {
          name.find(".dmm") != std::string_view::npos || name.find(".dmf") != std::string_view::npos;
 }
 
-std::string_view FirstName(const std::vector<Token>& tokens) {
+// Whether the text holds the pair of bytes. Searched for by the one of them
+// (0 or 1) given as rare, which in code stands far less often than the other.
+bool HoldsPair(std::string_view text, std::string_view pair, std::size_t rare) {
+  for (std::size_t at = text.find(pair[rare], rare); at != std::string_view::npos;
+       at = text.find(pair[rare], at + 1)) {
+    if (text.substr(at - rare, 2) == pair) return true;
+  }
+  return false;
+}
+
+// Of the lexical state the reading needs only whether a line begins in a
+// comment, a {" "} string or a continuation. Text that opens none of them
+// (no "/*", no {", no backslash at a line's end) leaves a line that begins in
+// none to begin the next in none too, whatever strings of its own it holds:
+// most files and most lines, which then need no scan. (The bracket depth
+// they may change is not needed.)
+bool MayOpen(std::string_view text) {
+  for (std::size_t at = text.find('\\'); at != std::string_view::npos;
+       at = text.find('\\', at + 1)) {
+    if (at + 1 == text.size() || text[at + 1] == '\r' || text[at + 1] == '\n') return true;
+  }
+  return HoldsPair(text, "/*", 1) || HoldsPair(text, "{\"", 0);
+}
+
+bool MayChangeState(std::string_view line, const LexState& at_start) {
+  return at_start.comment_depth != 0 || at_start.in_multiline_string || at_start.continued ||
+         MayOpen(line);
+}
+
+// The macro name a directive's text begins with, or the empty text.
+std::string FirstName(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (start < text.size() && IsNameStart(text[start])) {
+    std::size_t end = start;
+    while (end < text.size() && IsNameByte(text[end])) ++end;
+    return std::string(text.substr(start, end - start));
+  }
+  // A comment may stand before it.
+  if (start == text.size() || text[start] != '/') return {};
+  const std::vector<Token> tokens = CutTokens(text);
   if (tokens.empty() || tokens.front().kind != TokenKind::kName) return {};
   return tokens.front().text;
 }
@@ -44,22 +84,23 @@ CompilerReading::CompilerReading(FileSystem& fs, WarningSink& warnings,
 
 bool CompilerReading::Follows(FileId id) { return !read_.contains(id) || multiple_.contains(id); }
 
-void CompilerReading::FileBegins(FileId id, std::string_view full_path) {
+void CompilerReading::FileBegins(FileId id, std::string_view full_path, std::string_view content) {
   read_.insert(id);
   if (!first_folder_known_) {
     const std::size_t separator = full_path.find_last_of("/\\");
     if (separator != std::string_view::npos) first_folder_ = full_path.substr(0, separator + 1);
     first_folder_known_ = true;
   }
-  files_.push_back({id, std::string(full_path), 0, {}});
+  files_.push_back({id, std::string(full_path), 0, {}, !MayOpen(content)});
   branches_.BeginFile();
 }
 
 LineGate::Verdict CompilerReading::Take(std::string_view line) {
   OpenFile& file = files_.back();
   ++file.line;
+  if (file.plain && !pending_) return InCode(line);
   const LexState at_start = file.lex;
-  file.lex = ScanLine(line, at_start).next;
+  if (!file.plain && MayChangeState(line, at_start)) file.lex = ScanLine(line, at_start).next;
   if (pending_) {
     const Verdict verdict = pending_->verdict;
     if (file.lex.continued) {
@@ -69,14 +110,23 @@ LineGate::Verdict CompilerReading::Take(std::string_view line) {
       pending_->text.append(line);
       const Pending directive = std::move(*pending_);
       pending_.reset();
-      Run(directive);
+      Run(directive.View());
     }
     return verdict;
   }
   if (at_start.comment_depth == 0 && !at_start.in_multiline_string && !at_start.continued) {
-    std::size_t i = 0;
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i < line.size() && line[i] == '#') return Directive(line.substr(i + 1));
+    return InCode(line);
+  }
+  return branches_.Taking() ? Verdict::kShown : Verdict::kHidden;
+}
+
+LineGate::Verdict CompilerReading::InCode(std::string_view line) {
+  // A directive is found by its '#', which most lines lack, rather than by
+  // walking the indentation of every line.
+  const std::size_t hash = line.find('#');
+  if (hash != std::string_view::npos &&
+      std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(hash), IsBlank)) {
+    return Directive(line.substr(hash + 1));
   }
   return branches_.Taking() ? Verdict::kShown : Verdict::kHidden;
 }
@@ -85,23 +135,20 @@ LineGate::Verdict CompilerReading::Directive(std::string_view after_hash) {
   std::size_t start = 0;
   while (start < after_hash.size() && IsBlank(after_hash[start])) ++start;
   std::size_t end = start;
-  while (end < after_hash.size() && std::isalpha(static_cast<unsigned char>(after_hash[end]))) {
-    ++end;
-  }
+  while (end < after_hash.size() && IsNameByte(after_hash[end])) ++end;
   const std::string_view word = after_hash.substr(start, end - start);
   std::string_view text = after_hash.substr(end);
   const bool continued = files_.back().lex.continued;
   if (continued) text.remove_suffix(1);
-  Pending directive{std::string(word), std::string(text), files_.back().line,
-                    VerdictOf(word, text)};
-  if (directive.verdict == Verdict::kInclude) return Verdict::kInclude;
+  const std::size_t line = files_.back().line;
+  const Verdict verdict = VerdictOf(word, text);
+  if (verdict == Verdict::kInclude) return verdict;
   if (continued) {
-    const Verdict verdict = directive.verdict;
-    pending_ = std::move(directive);
-    return verdict;
+    pending_ = Pending{std::string(word), std::string(text), line, verdict};
+  } else {
+    Run({word, text, line});
   }
-  Run(directive);
-  return directive.verdict;
+  return verdict;
 }
 
 LineGate::Verdict CompilerReading::VerdictOf(std::string_view word, std::string_view text) const {
@@ -112,15 +159,16 @@ LineGate::Verdict CompilerReading::VerdictOf(std::string_view word, std::string_
   return IsMapOrInterface(tokens.front().text) ? Verdict::kHidden : Verdict::kInclude;
 }
 
-void CompilerReading::Run(const Pending& directive) {
+void CompilerReading::Run(const DirectiveView& directive) {
   const std::string_view word = directive.word;
   try {
     if (word == "if") {
       branches_.Open("#if", directive.line, [&] { return Condition(directive); });
     } else if (word == "ifdef" || word == "ifndef") {
-      branches_.Open("#" + directive.word, directive.line, [&] {
-        const std::string_view name = FirstName(CutTokens(directive.text));
-        if (name.empty()) throw PreprocessorError("#" + directive.word + " without a macro name");
+      const std::string opener = std::string("#").append(word);
+      branches_.Open(opener, directive.line, [&] {
+        const std::string name = FirstName(directive.text);
+        if (name.empty()) throw PreprocessorError(opener + " without a macro name");
         return macros_.IsDefined(name) == (word == "ifdef");
       });
     } else if (word == "elif") {
@@ -137,16 +185,16 @@ void CompilerReading::Run(const Pending& directive) {
   }
 }
 
-void CompilerReading::RunTaken(const Pending& directive) {
+void CompilerReading::RunTaken(const DirectiveView& directive) {
   const std::string_view word = directive.word;
   if (word == "define") {
     macros_.Define(directive.text);
   } else if (word == "undef") {
-    const std::string_view name = FirstName(CutTokens(directive.text));
+    const std::string name = FirstName(directive.text);
     if (name.empty()) throw PreprocessorError("#undef without a macro name");
     macros_.Undefine(name);
   } else if (word == "pragma") {
-    if (FirstName(CutTokens(directive.text)) == "multiple") multiple_.insert(files_.back().id);
+    if (FirstName(directive.text) == "multiple") multiple_.insert(files_.back().id);
   } else if (word == "error") {
     throw PreprocessorError(OriginOf(directive.line) + ": #error " +
                             std::string(Trimmed(directive.text)));
@@ -155,7 +203,7 @@ void CompilerReading::RunTaken(const Pending& directive) {
   }
 }
 
-bool CompilerReading::Condition(const Pending& directive) const {
+bool CompilerReading::Condition(const DirectiveView& directive) const {
   const ConditionContext context{
       macros_, {files_.back().full_path, directive.line}, [this](std::string_view path) {
         return fs_.IsFile(first_folder_ + std::string(path));
@@ -168,7 +216,7 @@ void CompilerReading::FileEnds() {
     // A directive continued past the file's last line ends with it.
     const Pending directive = std::move(*pending_);
     pending_.reset();
-    Run(directive);
+    Run(directive.View());
   }
   for (const BranchStack::Opener& open : branches_.EndFile()) {
     warnings_.Warn(OriginOf(open.line) + ": " + open.directive +
@@ -183,7 +231,7 @@ std::string CompilerReading::OriginOf(std::size_t line) const {
 
 std::string CompilerReading::Origin() const { return OriginOf(files_.back().line); }
 
-void CompilerReading::Fail(const Pending& directive, std::string_view what) const {
+void CompilerReading::Fail(const DirectiveView& directive, std::string_view what) const {
   const std::string text(what);
   // #error's text already begins with its origin.
   if (directive.word == "error") throw PreprocessorError(text);

@@ -46,7 +46,7 @@ class CompilerReading : public LineGate {
   CompilerReading(FileSystem& fs, WarningSink& warnings, const OutsideDefinitions& outside = {});
 
   bool Follows(FileId id) override;
-  void FileBegins(FileId id, std::string_view full_path) override;
+  void FileBegins(FileId id, std::string_view full_path, std::string_view content) override;
   Verdict Take(std::string_view line) override;
   void FileEnds() override;
   std::string Origin() const override;
@@ -61,6 +61,16 @@ class CompilerReading : public LineGate {
     // The line last taken, counted from 1.
     std::size_t line = 0;
     LexState lex;
+    // Every line begins in plain code: nothing in the file opens a comment,
+    // a {" "} string or a continuation.
+    bool plain = false;
+  };
+  // A directive: its word (define, if, ...), the text after the word, and
+  // the line it begins on.
+  struct DirectiveView {
+    std::string_view word;
+    std::string_view text;
+    std::size_t line = 0;
   };
   // A directive continued over lines by trailing backslashes.
   struct Pending {
@@ -68,15 +78,19 @@ class CompilerReading : public LineGate {
     std::string text;
     std::size_t line = 0;
     Verdict verdict = Verdict::kHidden;
+
+    DirectiveView View() const { return {word, text, line}; }
   };
 
+  // A line that begins in code: a directive or a line of the branch.
+  Verdict InCode(std::string_view line);
   Verdict Directive(std::string_view after_hash);
   Verdict VerdictOf(std::string_view word, std::string_view text) const;
-  void Run(const Pending& directive);
-  void RunTaken(const Pending& directive);
-  bool Condition(const Pending& directive) const;
+  void Run(const DirectiveView& directive);
+  void RunTaken(const DirectiveView& directive);
+  bool Condition(const DirectiveView& directive) const;
   std::string OriginOf(std::size_t line) const;
-  [[noreturn]] void Fail(const Pending& directive, std::string_view what) const;
+  [[noreturn]] void Fail(const DirectiveView& directive, std::string_view what) const;
 
   FileSystem& fs_;
   WarningSink& warnings_;

@@ -38,6 +38,11 @@ struct Token {
   }
 };
 
+inline bool IsNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+inline bool IsNameByte(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+
 // Cuts the text up to its end or a // comment. A string left open runs to
 // the end of the text.
 std::vector<Token> CutTokens(std::string_view text);

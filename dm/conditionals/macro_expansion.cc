@@ -79,7 +79,7 @@ class Expansion {
       if (macro->function_like) {
         result = Substitute(*macro, TakeArguments(*macro, work), hide, depth);
       } else {
-        for (const Token& token : macro->body) result.push_back({token, hide});
+        for (const Token& token : macro->Body()) result.push_back({token, hide});
       }
       if (!result.empty()) result.front().token.space_before = next.token.space_before;
       Count(result.size());
@@ -148,7 +148,7 @@ class Expansion {
       return static_cast<std::size_t>(found - macro.parameters.begin());
     };
     std::vector<std::optional<std::vector<Pending>>> expanded(arguments.size());
-    const std::vector<Token>& body = macro.body;
+    const std::vector<Token>& body = macro.Body();
     std::vector<Pending> out;
     bool paste_next = false;
     for (std::size_t i = 0; i < body.size(); ++i) {

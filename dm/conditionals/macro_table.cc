@@ -3,14 +3,15 @@
 namespace velkaro::dm {
 namespace {
 
-// Reads "(a, b, rest...)" from tokens[1] on into the macro; gives the index
-// of the body's first token.
-std::size_t ReadParameters(const std::vector<Token>& tokens, Macro& macro) {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Reads the parameter list "(a, b, rest...)", cut into tokens, into the macro.
+void ReadParameters(const std::vector<Token>& tokens, Macro& macro) {
   const auto malformed = [&] {
     return PreprocessorError("malformed parameter list of " + macro.name);
   };
-  std::size_t i = 2;
-  if (i < tokens.size() && tokens[i].Is(")")) return i + 1;
+  std::size_t i = 1;
+  if (i < tokens.size() && tokens[i].Is(")")) return;
   while (true) {
     if (i >= tokens.size()) throw malformed();
     if (tokens[i].Is("...")) {
@@ -28,7 +29,7 @@ std::size_t ReadParameters(const std::vector<Token>& tokens, Macro& macro) {
       throw malformed();
     }
     if (i >= tokens.size()) throw malformed();
-    if (tokens[i].Is(")")) return i + 1;
+    if (tokens[i].Is(")") && i + 1 == tokens.size()) return;
     if (!tokens[i].Is(",") || macro.variadic) throw malformed();
     ++i;
   }
@@ -36,21 +37,36 @@ std::size_t ReadParameters(const std::vector<Token>& tokens, Macro& macro) {
 
 }  // namespace
 
+const std::vector<Token>& Macro::Body() const {
+  if (!body_) {
+    body_ = CutTokens(body_text);
+    if (!body_->empty()) body_->front().space_before = false;
+  }
+  return *body_;
+}
+
+// Only the name and the parameters are cut now; the body waits for a use.
 void MacroTable::Define(std::string_view definition) {
-  std::vector<Token> tokens = CutTokens(definition);
-  if (tokens.empty() || tokens[0].kind != TokenKind::kName) {
+  std::size_t start = 0;
+  while (start < definition.size() && IsBlank(definition[start])) ++start;
+  std::size_t end = start;
+  while (end < definition.size() && IsNameByte(definition[end])) ++end;
+  if (end == start || !IsNameStart(definition[start])) {
     throw PreprocessorError("#define without a macro name");
   }
   Macro macro;
-  macro.name = tokens[0].text;
-  std::size_t body = 1;
-  if (tokens.size() > 1 && tokens[1].Is("(") && !tokens[1].space_before) {
+  macro.name = definition.substr(start, end - start);
+  std::string_view rest = definition.substr(end);
+  if (rest.starts_with('(')) {
     macro.function_like = true;
-    body = ReadParameters(tokens, macro);
+    const std::size_t close = rest.find(')');
+    if (close == std::string_view::npos) {
+      throw PreprocessorError("malformed parameter list of " + macro.name);
+    }
+    ReadParameters(CutTokens(rest.substr(0, close + 1)), macro);
+    rest.remove_prefix(close + 1);
   }
-  macro.body.assign(std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(body)),
-                    std::make_move_iterator(tokens.end()));
-  if (!macro.body.empty()) macro.body.front().space_before = false;
+  macro.body_text = rest;
   std::string name = macro.name;
   macros_.insert_or_assign(std::move(name), std::move(macro));
 }

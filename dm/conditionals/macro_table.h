@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,15 @@ struct Macro {
   // The last parameter takes the rest of the arguments, commas and all:
   // written `...` (then named __VA_ARGS__) or `name...`.
   bool variadic = false;
-  std::vector<Token> body;
+  // The replacement as written.
+  std::string body_text;
+
+  // The replacement's tokens, cut when first asked for: most macros are
+  // never expanded while the lines are read.
+  const std::vector<Token>& Body() const;
+
+ private:
+  mutable std::optional<std::vector<Token>> body_;
 };
 
 class MacroTable {
