@@ -19,38 +19,66 @@ namespace {
 
 struct ParseCase {
   std::string text;
-  std::optional<GoToRequest> expected;
+  std::vector<GoToRequest> expected;
 };
 
 TEST(ParseGoTo, ReadsLinesAndFileLines) {
   const std::vector<ParseCase> cases{
-      {"12", GoToRequest{"", 12}},
-      {"  7\t", GoToRequest{"", 7}},
-      {"/src/code/foo.dm:12", GoToRequest{"/src/code/foo.dm", 12}},
+      {"12", {{"", 12}}},
+      {"  7\t", {{"", 7}}},
+      {"/src/code/foo.dm:12", {{"/src/code/foo.dm", 12}}},
       {"code\\modules\\mob\\mob.dm:123:error: undefined var",
        {{"code\\modules\\mob\\mob.dm", 123}}},
-      {"foo.dm:12:5: warning", GoToRequest{"foo.dm", 12}},
-      {" foo.dm : 9 ", GoToRequest{"foo.dm", 9}},
-      {"C:\\proj\\code\\foo.dm:12", GoToRequest{"C:\\proj\\code\\foo.dm", 12}},
-      {"c:/proj/foo.dm:3:error: x", GoToRequest{"c:/proj/foo.dm", 3}},
-      // A one-letter file, not a drive: no separator follows the colon.
-      {"a:4", GoToRequest{"a", 4}},
-      {"", std::nullopt},
-      {"   ", std::nullopt},
-      {"0", std::nullopt},
-      {"foo.dm:0", std::nullopt},
-      {"-3", std::nullopt},
-      {"+3", std::nullopt},
-      {"12abc", std::nullopt},
-      {"foo.dm", std::nullopt},
-      {"foo.dm:", std::nullopt},
-      {"foo.dm:x12", std::nullopt},
-      {"foo.dm:12abc:error", std::nullopt},
-      {":12", std::nullopt},
-      {"C:\\proj\\foo.dm", std::nullopt},
-      {"99999999999999999999999999", std::nullopt},
+      // The column could be the line of a file whose name ends in ":12".
+      {"foo.dm:12:5: warning", {{"foo.dm:12", 5}, {"foo.dm", 12}}},
+      {" foo.dm : 9 ", {{"foo.dm", 9}}},
+      {"C:\\proj\\code\\foo.dm:12", {{"C:\\proj\\code\\foo.dm", 12}}},
+      {"c:/proj/foo.dm:3:error: x", {{"c:/proj/foo.dm", 3}}},
+      {"a:4", {{"a", 4}}},
+      // A folder whose name holds a colon, or a colon and digits.
+      {"/p/a:b/x.dm:2", {{"/p/a:b/x.dm", 2}}},
+      {"/p/a:1:b/x.dm:2", {{"/p/a:1:b/x.dm", 2}, {"/p/a", 1}}},
+      // The linters' form, with or without a column and a message.
+      {"code/foo.dm, line 12, column 5: error: x", {{"code/foo.dm", 12}}},
+      {"code/foo.dm, line 12", {{"code/foo.dm", 12}}},
+      {"code/foo.dm,line 12: x", {{"code/foo.dm", 12}}},
+      {"code/a, b.dm, line 3", {{"code/a, b.dm", 3}}},
+      {"foo.dm(12)", {{"foo.dm", 12}}},
+      {"code\\foo.dm (12): error: x", {{"code\\foo.dm", 12}}},
+      {"", {}},
+      {"   ", {}},
+      {"0", {}},
+      {"foo.dm:0", {}},
+      {"-3", {}},
+      {"+3", {}},
+      {"12abc", {}},
+      {"foo.dm", {}},
+      {"foo.dm:", {}},
+      {"foo.dm:x12", {}},
+      {"foo.dm:12abc:error", {}},
+      {":12", {}},
+      {"C:\\proj\\foo.dm", {}},
+      {"99999999999999999999999999", {}},
+      {"foo.dm, line", {}},
+      {"foo.dm, lines 12", {}},
+      {"foo.dm, line 12 x", {}},
+      {", line 12", {}},
+      {"foo.dm()", {}},
+      {"foo.dm(12", {}},
+      {"foo.dm(12) x", {}},
+      {"foo.dm(0)", {}},
   };
   for (const ParseCase& c : cases) EXPECT_EQ(ParseGoTo(c.text), c.expected) << c.text;
+}
+
+// A pasted text of many ":N"s: the longest few readings, not all of them.
+TEST(ParseGoTo, KeepsTheLongestFewReadings) {
+  std::string text = "x";
+  for (int i = 0; i < 1000; ++i) text += ":1";
+  const std::vector<GoToRequest> readings = ParseGoTo(text);
+  ASSERT_EQ(readings.size(), 16u);
+  EXPECT_EQ(readings.front().path, text.substr(0, text.size() - 2));
+  EXPECT_EQ(readings.back().path, text.substr(0, text.size() - 32));
 }
 
 // Where the lines of a run like this one came from, view lines from 0:
@@ -109,8 +137,12 @@ TEST_F(ShownLineTest, FindsTheNextPlaceShowingTheLine) {
       {"./Sub//B.dm", 2, 0, 2},
       {"ub/b.dm", 1, 0, std::nullopt},
       {"b", 1, 0, std::nullopt},
-      {"/q/Code/Sub/B.dm", 1, 0, std::nullopt},
       {"/p/Code/Sub/B.dm/x", 1, 0, std::nullopt},
+      // An absolute path from another machine: the trailing part it shares.
+      {"/q/Code/Sub/B.dm", 1, 0, 1},
+      {"C:\\work\\p\\code\\mobs\\h.dm", 1, 0, 6},
+      {"/home/ci/p/CODE/main.dme", 3, 0, 3},
+      {"/home/ci/p/code/nothing.dm", 1, 0, std::nullopt},
       // Read by name: the compiler's path and the recorded one both match.
       {"code\\mobs\\h.dm", 1, 0, 6},
       {"/p/Code/world/../mobs/h.dm", 1, 0, 6},
@@ -129,8 +161,53 @@ TEST_F(ShownLineTest, FindsTheNextPlaceShowingTheLine) {
       {"/", 1, 0, std::nullopt},
   };
   for (const ShownLineCase& c : cases) {
-    EXPECT_EQ(FindShownLine(origins_, kViewLines, c.path, c.line, c.from), c.expected)
+    const std::vector<GoToRequest> readings{{c.path, c.line}};
+    EXPECT_EQ(FindShownLine(origins_, kViewLines, readings, c.from), c.expected)
         << c.path << ":" << c.line << " from " << c.from;
+  }
+}
+
+// Files named as the view shows them, one line each:
+//   0  /srv/a/caf\xE9.dm   (not UTF-8: shown as Windows-1252, "café.dm")
+//   1  /srv/a/\xC3\x84rger.dm   (UTF-8, "Ärger.dm")
+//   2  /srv/a:1/x.dm
+//   3  /srv/tg/code/mob/mob.dm
+//   4  /srv/tg/code/other/mob.dm
+struct ReadingsCase {
+  std::vector<GoToRequest> readings;
+  std::optional<std::size_t> expected;
+};
+
+TEST(FindShownLine, ComparesNamesAsShownAndTakesTheFirstReadingThatNamesAFile) {
+  LineOriginTable origins;
+  const std::vector<std::string> files{"/srv/a/caf\xE9.dm", "/srv/a/\xC3\x84rger.dm",
+                                       "/srv/a:1/x.dm", "/srv/tg/code/mob/mob.dm",
+                                       "/srv/tg/code/other/mob.dm"};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    origins.FileBegins(i, i, files[i]);
+    origins.FileEnds();
+  }
+  const std::vector<ReadingsCase> cases{
+      {{{"/srv/a/caf\xC3\xA9.dm", 1}}, 0},
+      {{{"CAF\xC3\x89.DM", 1}}, 0},
+      {{{"\xC3\xA4rger.dm", 1}}, 1},
+      {{{"\xC3\x84RGER.DM", 1}}, 1},
+      // The longest path that names a file, though a shorter one does too.
+      {{{"/srv/a:1/x.dm", 1}, {"/srv/a", 1}}, 2},
+      {{{"/srv/b:1/x.dm", 1}, {"/srv/a", 1}}, 2},
+      {{{"nowhere.dm", 1}, {"x.dm", 1}}, 2},
+      // The first path that names a file is the one, though its line is not shown.
+      {{{"x.dm", 2}, {"mob.dm", 1}}, std::nullopt},
+      // From another machine: only the files with the longest shared trailing part.
+      {{{"C:\\work\\tg\\code\\other\\mob.dm", 1}}, 4},
+      {{{"/home/ci/tg/code/mob/mob.dm", 1}}, 3},
+      {{{"/home/ci/tg/code/mob.dm", 1}}, 3},
+      {{{"code/mob.dm", 1}}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const ReadingsCase& c : cases) {
+    EXPECT_EQ(FindShownLine(origins, files.size(), c.readings, 0), c.expected)
+        << testing::PrintToString(c.readings);
   }
 }
 

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
+#include <vector>
 
 #include "tests/window/window_test_support.h"
 #include "window/code_view/go_to_box.h"
@@ -48,54 +50,103 @@ class ReaderTest : public QObject {
     QCOMPARE(memo.OriginText(2).toStdString(), tree.Native("root.dme:2"));
   }
 
+  // A hand edit that adds a line ends the origins, and the tooltip says so;
+  // undoing the edits back to exactly the run's text brings them back, and
+  // redoing ends them again. An edit within a line keeps them.
+  void OriginsComeBackWithUndo() {
+    const TempTree tree;
+    Run(tree.Write("root.dme", "r 1\nr 2\nr 3\n"));
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.setFocus();
+    memo.SendScintilla(Sci::SCI_GOTOLINE, 1);
+    const QString origin = QString::fromStdString(tree.Native("root.dme:2"));
+    const QString ended = ScintillaCodeView::OriginsEndedText();
+    struct Step {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      QString tooltip;  // over view line 1
+    };
+    // The edit within a line and the one that adds a line are apart, so
+    // that they are undone one at a time.
+    const std::vector<Step> steps{
+        {Qt::Key_X, Qt::NoModifier, origin},        {Qt::Key_Down, Qt::NoModifier, origin},
+        {Qt::Key_Home, Qt::NoModifier, origin},     {Qt::Key_Return, Qt::NoModifier, ended},
+        {Qt::Key_Z, Qt::ControlModifier, ended},    {Qt::Key_Z, Qt::ControlModifier, origin},
+        {Qt::Key_Y, Qt::ControlModifier, origin},   {Qt::Key_Y, Qt::ControlModifier, ended},
+        {Qt::Key_Z, Qt::ControlModifier, ended},    {Qt::Key_Z, Qt::ControlModifier, origin},
+        {Qt::Key_Backspace, Qt::NoModifier, ended}, {Qt::Key_Z, Qt::ControlModifier, origin},
+    };
+    const auto line_height = static_cast<int>(memo.SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    const QPoint over_line_1(20, line_height + line_height / 2);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      QTest::keyClick(&memo, steps[i].key, steps[i].modifiers);
+      QHelpEvent hover(QEvent::ToolTip, over_line_1, memo.viewport()->mapToGlobal(over_line_1));
+      QApplication::sendEvent(memo.viewport(), &hover);
+      QCOMPARE(QToolTip::text(), steps[i].tooltip);
+      QCOMPARE(memo.OriginText(1), steps[i].tooltip == origin ? origin : QString());
+    }
+  }
+
   // A root that includes one file twice, in other letter case each time:
   //   view line 0     root.dme:1
   //             1-2   code/sub/b.dm:1-2
   //             3     root.dme:3
   //             4-5   code/sub/b.dm:1-2
   //             6     root.dme:5
-  // After the run the caret is at the end, on the editor's empty line 7.
+  // After the run the caret is at the end, on the editor's empty line 7,
+  // which is no line of the run's text.
   void GoTo_data() {
-    QTest::addColumn<bool>("hand_edit");
+    QTest::addColumn<int>("edit");        // 0: none, 1: a line added, 2: and that undone
     QTest::addColumn<int>("caret_line");  // -1: where the run left it
     QTest::addColumn<QString>("typed");   // "<tree>/" is the tree's folder
-    QTest::addColumn<int>("enters");
-    QTest::addColumn<int>("line");  // -1: the caret stays
+    QTest::addColumn<int>("goes");        // Ctrl+G and Enter, this many times
+    QTest::addColumn<int>("line");        // -1: the caret stays
     QTest::addColumn<QString>("note");
     const QString none;
-    QTest::newRow("view line") << false << -1 << "4" << 1 << 3 << none;
-    QTest::newRow("the editor's last line") << false << -1 << "8" << 1 << 7 << none;
-    QTest::newRow("real path") << false << -1 << "<tree>/code/sub/b.dm:2" << 1 << 2 << none;
+    const QString ended = ScintillaCodeView::OriginsEndedText();
+    QCOMPARE(ended, "The text was edited: its origins return with Undo or a new run");
+    QTest::newRow("view line") << 0 << -1 << "4" << 1 << 3 << none;
+    QTest::newRow("the run's last line") << 0 << -1 << "7" << 1 << 6 << none;
+    QTest::newRow("the editor's empty last line") << 0 << -1 << "8" << 1 << -1 << "No such line";
+    QTest::newRow("real path") << 0 << -1 << "<tree>/code/sub/b.dm:2" << 1 << 2 << none;
     QTest::newRow("trailing part, other case, backslashes")
-        << false << -1 << "SUB\\B.DM:1" << 1 << 1 << none;
+        << 0 << -1 << "SUB\\B.DM:1" << 1 << 1 << none;
     QTest::newRow("compiler error")
-        << false << -1 << "code\\sub\\b.dm:2:error: undefined var" << 1 << 2 << none;
-    QTest::newRow("root file") << false << -1 << "<tree>/root.dme:5" << 1 << 6 << none;
-    QTest::newRow("at the caret") << false << 4 << "b.dm:1" << 1 << 4 << none;
-    QTest::newRow("shown twice, Enter twice") << false << -1 << "b.dm:1" << 2 << 4 << none;
-    QTest::newRow("shown twice, Enter again wraps") << false << -1 << "b.dm:1" << 3 << 1 << none;
-    QTest::newRow("no such line") << false << -1 << "9" << 1 << -1 << "No such line";
-    QTest::newRow("line 0") << false << -1 << "0" << 1 << -1 << "No such line";
-    QTest::newRow("not a line") << false << -1 << "b.dm" << 1 << -1 << "No such line";
-    QTest::newRow("a line the file lacks")
-        << false << -1 << "b.dm:3" << 1 << -1 << "Not in this text";
-    QTest::newRow("an include line")
-        << false << -1 << "root.dme:2" << 1 << -1 << "Not in this text";
-    QTest::newRow("part of a name") << false << -1 << "ub\\b.dm:1" << 1 << -1 << "Not in this text";
-    QTest::newRow("after a hand edit, path:line")
-        << true << -1 << "b.dm:1" << 1 << -1 << "Not in this text";
-    QTest::newRow("after a hand edit, view line") << true << -1 << "4" << 1 << 3 << none;
+        << 0 << -1 << "code\\sub\\b.dm:2:error: undefined var" << 1 << 2 << none;
+    QTest::newRow("linter") << 0 << -1 << "code/sub/b.dm, line 2, column 5: error: x" << 1 << 2
+                            << none;
+    QTest::newRow("path(line)") << 0 << -1 << "sub/b.dm(2)" << 1 << 2 << none;
+    QTest::newRow("another machine's Windows path")
+        << 0 << -1 << "C:\\work\\tg\\code\\sub\\b.dm:2" << 1 << 2 << none;
+    QTest::newRow("another machine's path")
+        << 0 << -1 << "/home/ci/tg/root.dme:5" << 1 << 6 << none;
+    QTest::newRow("root file") << 0 << -1 << "<tree>/root.dme:5" << 1 << 6 << none;
+    QTest::newRow("at the caret") << 0 << 4 << "b.dm:1" << 1 << 4 << none;
+    QTest::newRow("shown twice, Ctrl+G and Enter again") << 0 << -1 << "b.dm:1" << 2 << 4 << none;
+    QTest::newRow("shown twice, again and again wraps") << 0 << -1 << "b.dm:1" << 3 << 1 << none;
+    QTest::newRow("no such line") << 0 << -1 << "9" << 1 << -1 << "No such line";
+    QTest::newRow("line 0") << 0 << -1 << "0" << 1 << -1 << "No such line";
+    QTest::newRow("not a line") << 0 << -1 << "b.dm" << 1 << -1 << "No such line";
+    QTest::newRow("a line the file lacks") << 0 << -1 << "b.dm:3" << 1 << -1 << "Not in this text";
+    QTest::newRow("an include line") << 0 << -1 << "root.dme:2" << 1 << -1 << "Not in this text";
+    QTest::newRow("part of a name") << 0 << -1 << "ub\\b.dm:1" << 1 << -1 << "Not in this text";
+    QTest::newRow("after a hand edit, path:line") << 1 << -1 << "b.dm:1" << 1 << -1 << ended;
+    QTest::newRow("after a hand edit, view line") << 1 << -1 << "4" << 1 << 3 << none;
+    // The editor's text ends with the run's last line break; Enter at the
+    // start of the text added a line before it.
+    QTest::newRow("after a hand edit, the last line") << 1 << -1 << "8" << 1 << 7 << none;
+    QTest::newRow("after a hand edit undone, path:line") << 2 << -1 << "b.dm:1" << 1 << 1 << none;
   }
 
   // Ctrl+G opens the box; Enter goes, the caret to the line's start with the
-  // line selected, the line in sight, the view the window's focus, while the
-  // box stays with its text for the next Enter; Esc closes it and the
-  // keyboard goes on in the view.
+  // line selected, the line in sight, and closes the box, the keyboard going
+  // on in the view; Ctrl+G again opens it with its text selected. Where it
+  // cannot go it says why and stays; Esc closes it.
   void GoTo() {
-    QFETCH(bool, hand_edit);
+    QFETCH(int, edit);
     QFETCH(int, caret_line);
     QFETCH(QString, typed);
-    QFETCH(int, enters);
+    QFETCH(int, goes);
     QFETCH(int, line);
     QFETCH(QString, note);
     const TempTree tree;
@@ -105,29 +156,34 @@ class ReaderTest : public QObject {
                    "#include \"CODE\\SUB\\b.dm\"\n// root 5\n"));
     ScintillaCodeView& memo = *form_->CodeMemo;
     memo.setFocus();
-    if (hand_edit) {
+    if (edit > 0) {
       memo.SendScintilla(Sci::SCI_DOCUMENTSTART);
       QTest::keyClick(&memo, Qt::Key_Return);
     }
+    if (edit > 1) QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
     if (caret_line >= 0) memo.SendScintilla(Sci::SCI_GOTOLINE, caret_line);
     const long caret = memo.SendScintilla(Sci::SCI_GETCURRENTPOS);
 
-    QTest::keyClick(&memo, Qt::Key_G, Qt::ControlModifier);
-    auto* box = form_->findChild<GoToBox*>();
-    QVERIFY(box && box->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(box));
-    auto* field = box->findChild<QLineEdit*>();
-    QTRY_COMPARE(QApplication::focusWidget(), field);
     typed.replace("<tree>/", QString::fromStdString(tree.Folder()));
-    QTest::keyClicks(field, typed);
-    for (int i = 0; i < enters; ++i) QTest::keyClick(field, Qt::Key_Return);
+    for (int i = 0; i < goes; ++i) {
+      QLineEdit& field = OpenGoTo();
+      if (i == 0) {
+        QTest::keyClicks(&field, typed);
+      } else {
+        QCOMPARE(field.selectedText(), typed);
+      }
+      QTest::keyClick(&field, Qt::Key_Return);
+    }
 
+    auto* box = form_->findChild<GoToBox*>();
+    auto* field = box->findChild<QLineEdit*>();
     QCOMPARE(box->findChild<QLabel*>()->text(), note);
-    QVERIFY(box->isVisible());
-    QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->text(), typed);
     if (line < 0) {
       QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS), caret);
+      QVERIFY(box->isVisible());
+      QCOMPARE(QApplication::focusWidget(), field);
+      QTest::keyClick(field, Qt::Key_Escape);
     } else {
       QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS),
                memo.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
@@ -135,15 +191,58 @@ class ReaderTest : public QObject {
                memo.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line));
       const long top = memo.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
       QVERIFY(top <= line && line < top + memo.SendScintilla(Sci::SCI_LINESONSCREEN));
-      QCOMPARE(form_->focusWidget(), &memo);
     }
-
-    QTest::keyClick(field, Qt::Key_Escape);
     QVERIFY(!box->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), &memo);
   }
 
+  // Names as the view shows them: a folder whose name holds a colon, a file
+  // name in Windows-1252 and one in UTF-8 in another letter case. Copy
+  // origin's text of every line goes back to that line, and so does the
+  // name typed as it is shown.
+  void GoToNamesAsShown() {
+#ifdef _WIN32
+    QSKIP("A colon in a name and names that are not UTF-8 are the Linux disk's");
+#endif
+    const TempTree tree;
+    tree.Write("a:b/x.dm", "x 1\nx 2\n");
+    tree.Write("sub/caf\xE9.dm", "c 1\nc 2\n");
+    tree.Write("\xC3\x84rger.dm", "\xC3\xA4 1\n");
+    Run(tree.Write("root.dme",
+                   "#include \"a:b\\x.dm\"\n#include \"sub\\caf\xE9.dm\"\n"
+                   "#include \"\xC3\x84rger.dm\"\n"));
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    QCOMPARE(memo.Text().LineCount(), std::size_t{5});
+    memo.setFocus();
+    const auto go = [&](const QString& typed, int line) {
+      QLineEdit& field = OpenGoTo();
+      field.setText(typed);
+      QTest::keyClick(&field, Qt::Key_Return);
+      QCOMPARE(memo.CaretLine(), static_cast<std::size_t>(line));
+      QTRY_COMPARE(QApplication::focusWidget(), &memo);
+    };
+    for (int line = 4; line >= 0; --line) go(memo.OriginText(line), line);
+    go(QString::fromUtf8(tree.Folder() + "sub/caf\xC3\xA9.dm:2"), 3);
+    go(QStringLiteral(u"CAFÉ.dm:1"), 2);
+    go(QStringLiteral(u"ärger.dm:1"), 4);
+  }
+
  private:
+  // Ctrl+G from where the keyboard is: the box up and active, the keyboard
+  // in its field.
+  QLineEdit& OpenGoTo() {
+    auto* box = form_->findChild<GoToBox*>();
+    [&] {
+      // Where a go just closed the box, the keyboard is on its way to the view.
+      QTRY_VERIFY(QApplication::focusWidget());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+      QVERIFY(box->isVisible());
+      QVERIFY(QTest::qWaitForWindowActive(box));
+      QTRY_COMPARE(QApplication::focusWidget(), box->findChild<QLineEdit*>());
+    }();
+    return *box->findChild<QLineEdit*>();
+  }
+
   void Run(const std::string& root) {
     form_->FilenameEdit->setText(QString::fromStdString(root));
     QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);

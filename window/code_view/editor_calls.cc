@@ -29,6 +29,11 @@ Position EditorCalls::Length() const { return Call(Sci::SCI_GETLENGTH); }
 
 Position EditorCalls::LineCount() const { return Call(Sci::SCI_GETLINECOUNT); }
 
+Position EditorCalls::TextLineCount() const {
+  const Position lines = LineCount();
+  return PositionFromLine(lines - 1) == Length() ? lines - 1 : lines;
+}
+
 Position EditorCalls::LineFromPosition(Position position) const {
   return Call(Sci::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(position));
 }

@@ -33,6 +33,9 @@ class EditorCalls {
 
   Position Length() const;
   Position LineCount() const;
+  // The lines of the text: the editor's, less the empty one it counts after
+  // a final line break.
+  Position TextLineCount() const;
   Position LineFromPosition(Position position) const;
   Position PositionFromLine(Position line) const;
   Position CurrentPosition() const;

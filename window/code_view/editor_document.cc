@@ -70,6 +70,8 @@ void EditorDocument::Append(std::string_view bytes) {
   editor_.Call(Sci::SCI_SETUNDOCOLLECTION, 0);
   editor_.Call(Sci::SCI_APPENDTEXT, bytes.size(), bytes.data());
   editor_.Call(Sci::SCI_SETUNDOCOLLECTION, 1);
+  // The text is the run's: undoing hand edits back to here can be told.
+  editor_.Call(Sci::SCI_SETSAVEPOINT);
   editor_.Call(Sci::SCI_SETMODEVENTMASK, kEditEvents);
   // The editor turns its own memory errors into a status.
   if (editor_.Call(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_BADALLOC) {

@@ -18,8 +18,9 @@ class EditorDocument {
   // Replaces the editor's document with a new, empty one, and the horizontal
   // scroll range with that of an empty text.
   void Renew();
-  // Appends the bytes at the end. Throws, leaving the text as it was, when
-  // the text would grow past its most or memory runs out.
+  // Appends the bytes at the end, the editor's save point after them.
+  // Throws, leaving the text as it was, when the text would grow past its
+  // most or memory runs out.
   void Append(std::string_view bytes);
 
   // The most bytes the editor's text can hold in this build.

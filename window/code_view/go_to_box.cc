@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "window/code_view/go_to.h"
 #include "window/code_view/scintilla_code_view.h"
@@ -32,8 +33,10 @@ GoToBox::GoToBox(ScintillaCodeView& view, QWidget& window)
   layout->setSizeConstraint(QLayout::SetFixedSize);
   text_->setMinimumWidth(text_->fontMetrics().averageCharWidth() * kFieldCharacters);
   // Room for the longest note, so the box keeps its size and place.
-  note_->setMinimumWidth(std::max(note_->fontMetrics().horizontalAdvance(NoSuchLine()),
-                                  note_->fontMetrics().horizontalAdvance(NotInThisText())));
+  note_->setMinimumWidth(
+      std::max({note_->fontMetrics().horizontalAdvance(NoSuchLine()),
+                note_->fontMetrics().horizontalAdvance(NotInThisText()),
+                note_->fontMetrics().horizontalAdvance(ScintillaCodeView::OriginsEndedText())}));
 
   connect(text_, &QLineEdit::returnPressed, this, &GoToBox::Go);
   connect(text_, &QLineEdit::textChanged, this, [this] {
@@ -57,39 +60,42 @@ QString GoToBox::NotInThisText() { return tr("Not in this text"); }
 void GoToBox::Go() {
   if (text_->text().trimmed().isEmpty()) return;
   const QByteArray typed = text_->text().toUtf8();
-  const std::optional<GoToRequest> request =
+  const std::vector<GoToRequest> readings =
       ParseGoTo({typed.constData(), static_cast<std::size_t>(typed.size())});
-  // A line number counts the editor's lines: hand edits may have changed
-  // them, and it still names a line then.
-  const auto lines = static_cast<std::size_t>(view_.Calls().LineCount());
-  if (!request || (request->path.empty() && request->line > lines)) {
+  // A line number counts the lines of the editor's text: hand edits may have
+  // changed them, and it still names a line then.
+  const bool view_line = !readings.empty() && readings.front().path.empty();
+  const auto lines = static_cast<std::size_t>(view_.Calls().TextLineCount());
+  if (readings.empty() || (view_line && readings.front().line > lines)) {
     note_->setText(NoSuchLine());
     return;
   }
+  if (!view_line && !view_.Text().Origins()) {
+    note_->setText(ScintillaCodeView::OriginsEndedText());
+    return;
+  }
   const std::optional<std::size_t> line =
-      request->path.empty() ? request->line - 1 : ShownLine(*request);
+      view_line ? readings.front().line - 1 : ShownLine(readings);
   if (!line) {
     note_->setText(NotInThisText());
     return;
   }
   note_->clear();
   view_.ShowLine(*line);
-  // The line selected, the caret at its start: the line stands out while
-  // the box keeps the keyboard.
+  // The line selected, the caret at its start: the line stands out.
   const EditorCalls& calls = view_.Calls();
   calls.Call(
       QsciScintillaBase::SCI_SETANCHOR,
       static_cast<std::uintptr_t>(calls.Call(QsciScintillaBase::SCI_GETLINEENDPOSITION, *line)));
   went_to_ = *line;
+  accept();
 }
 
-std::optional<std::size_t> GoToBox::ShownLine(const GoToRequest& request) const {
-  const LineOriginTable* origins = view_.Text().Origins();
-  if (!origins) return std::nullopt;
+std::optional<std::size_t> GoToBox::ShownLine(std::span<const GoToRequest> readings) const {
   // Going again from the place it went to goes on to the next.
   const std::size_t caret = view_.CaretLine();
   const std::size_t from = went_to_ == caret ? caret + 1 : caret;
-  return FindShownLine(*origins, view_.Text().LineCount(), request.path, request.line, from);
+  return FindShownLine(*view_.Text().Origins(), view_.Text().LineCount(), readings, from);
 }
 
 }  // namespace velkaro

@@ -20,6 +20,11 @@ void LineCountWatch::Reset() {
   changed_ = false;
 }
 
+void LineCountWatch::SavePointReached() {
+  edit_pending_ = false;
+  changed_ = false;
+}
+
 void LineCountWatch::WeighLastEdit() {
   if (!edit_pending_) return;
   edit_pending_ = false;

@@ -1,7 +1,8 @@
 // Whether hand edits have changed the number of the view's lines. The
 // origins name lines by their number, so an edit that adds or removes a line
 // ends them. Each edit is weighed on its own: a line removed here and one
-// added there count, though the total is the same.
+// added there count, though the total is the same. Undoing the edits back to
+// the run's text brings the origins back.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class LineCountWatch {
   bool Changed();
   // Forgets the edits so far: the text is new.
   void Reset();
+  // The edits have been undone back to the run's text (the editor's save
+  // point): its lines are the origins' again.
+  void SavePointReached();
   // Counts the hand edits and the new texts: positions taken in the text
   // name the same bytes while the count stays. (A run's appends add bytes at
   // the end only.)

@@ -59,6 +59,8 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
 
   // The document announces hand edits only, before each is made.
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this] { edits_.EditComing(); });
+  connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
+          [this] { edits_.SavePointReached(); });
 }
 
 void ScintillaCodeView::Flush() {
@@ -72,6 +74,10 @@ QString ScintillaCodeView::OriginText(std::size_t line) const {
   const std::optional<LineOrigin> origin = origins->Origin(line);
   if (!origin) return {};
   return DecodeShown(origin->full_path) + QLatin1Char(':') + QString::number(origin->line);
+}
+
+QString ScintillaCodeView::OriginsEndedText() {
+  return tr("The text was edited: its origins return with Undo or a new run");
 }
 
 void ScintillaCodeView::CopyOrigin() {
@@ -94,7 +100,8 @@ bool ScintillaCodeView::viewportEvent(QEvent* event) {
   const QPoint at = static_cast<QHelpEvent*>(event)->pos();
   // Without wrapping or folding, every line of the text is one line on the screen.
   const Position line = calls_.Call(SCI_GETFIRSTVISIBLELINE) + at.y() / calls_.Call(SCI_TEXTHEIGHT);
-  const QString text = OriginText(static_cast<std::size_t>(line));
+  QString text = OriginText(static_cast<std::size_t>(line));
+  if (!text_.Origins() && line < calls_.TextLineCount()) text = OriginsEndedText();
   if (text.isEmpty()) {
     QToolTip::hideText();
     event->ignore();

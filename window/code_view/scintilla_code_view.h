@@ -41,6 +41,8 @@ class ScintillaCodeView : public QsciScintillaBase {
   // "full path:line" for view line `line` (counted from 0), while the
   // origins still name the view's lines; empty otherwise.
   QString OriginText(std::size_t line) const;
+  // What is said of a line's origin once hand edits have ended the origins.
+  static QString OriginsEndedText();
   // Copies the origin text of the caret's line.
   void CopyOrigin();
   // Puts the caret at the start of view line `line`, shows that line at the
