@@ -44,7 +44,7 @@ class Walk {
         continue;
       }
       ++top.line;
-      if (!IsIncludeLine(line)) {
+      if (!top.lines.HoldsIncludeMarker()) {
         targets_.code.Append(line);
         targets_.progress.Progress();
         continue;
