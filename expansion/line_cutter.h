@@ -37,24 +37,28 @@ class LineCutter {
   bool HoldsIncludeMarker() const { return holds_marker_; }
 
  private:
-  static constexpr std::ptrdiff_t kBlock = 16;
+  static constexpr std::ptrdiff_t kBlock = 64;
 
   // The bits of the bytes of interest among the `count` bytes at `from`.
-  static std::uint32_t Interesting(const char* from, std::ptrdiff_t count) {
+  static std::uint64_t Interesting(const char* from, std::ptrdiff_t count) {
+    std::uint64_t bits = 0;
 #if defined(__SSE2__)
     if (count == kBlock) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const __m128i hits =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kIncludeMarker.front())));
-      return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
+      for (int part = 0; part < kBlock / 16; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from) + part);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kIncludeMarker.front())));
+        bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hits)))
+                << (16 * part);
+      }
+      return bits;
     }
 #endif
-    std::uint32_t bits = 0;
     for (std::ptrdiff_t i = 0; i < count; ++i) {
       const char c = from[i];
-      if (c == '\r' || c == '\n' || c == kIncludeMarker.front()) bits |= std::uint32_t{1} << i;
+      if (c == '\r' || c == '\n' || c == kIncludeMarker.front()) bits |= std::uint64_t{1} << i;
     }
     return bits;
   }
@@ -83,7 +87,7 @@ class LineCutter {
   // taken.
   const char* block_;
   const char* block_end_;
-  std::uint32_t bits_ = 0;
+  std::uint64_t bits_ = 0;
   bool holds_marker_ = false;
 };
 

@@ -75,7 +75,7 @@ TEST(LineCutter, TellsEachLineWhetherItHoldsTheIncludeMarker) {
       "#incl\0ude \"a\"\n"s,
       "#include \"a\"\0\n#include \"b\"\n"s,
   };
-  for (std::size_t offset = 0; offset < 40; ++offset) {
+  for (std::size_t offset = 0; offset < 80; ++offset) {
     const std::string before(offset, offset % 3 ? 'x' : '#');
     contents.push_back(before + "#include \"a.dm\"\r\n" + before + "\n" + before + "#include \"");
     contents.push_back(before + "\r\n" + std::string(offset % 17, 'y') + "#include \"b\"\r");
