@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -133,6 +134,42 @@ class CodeViewTest : public QObject {
     document.Renew();
     document.Append("fresh");
     QCOMPARE(calls.Range(0, calls.Length()), "fresh");
+  }
+
+  // The document starts small and moves to a large one once, as the append
+  // that passes what the small one holds comes; the text, its lines and a
+  // new run's small start stay right.
+  void DocumentMovesToALargeOneOncePastTheSmall() {
+    if (sizeof(void*) < 8) QSKIP("only a 64-bit build has large documents");
+    using Sci = QsciScintillaBase;
+    const QsciScintillaBase editor;
+    const EditorCalls calls(editor);
+    constexpr std::size_t kSmall = 1 << 20;
+    EditorDocument document(calls, EditorDocument::MaxBytes(), kSmall);
+    const auto large = [&] {
+      return (calls.Call(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
+    };
+    for (const std::size_t chunk : {std::size_t{1000}, 3 * kSmall}) {
+      document.Renew();
+      QVERIFY(!large());
+      std::string expected;
+      int moves = 0;
+      for (int i = 0; expected.size() < 4 * kSmall; ++i) {
+        std::string piece;
+        while (piece.size() < chunk) piece += "line " + std::to_string(i) + "\r\n";
+        const bool was_large = large();
+        document.Append(piece);
+        expected += piece;
+        moves += large() != was_large;
+        QCOMPARE(large(), expected.size() > kSmall);
+      }
+      QCOMPARE(moves, 1);
+      QCOMPARE(calls.Range(0, calls.Length()), std::string_view(expected));
+      QCOMPARE(static_cast<std::size_t>(calls.LineCount()),
+               static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n')) + 1);
+    }
+    document.Renew();
+    QVERIFY(!large());
   }
 
   // Lines that would take the text past what its document holds end the

@@ -26,28 +26,68 @@ constexpr bool kLargeText = sizeof(void*) >= 8;
 
 }  // namespace
 
-EditorDocument::EditorDocument(const EditorCalls& editor, std::size_t max_bytes)
-    : editor_(editor), max_bytes_(std::min(max_bytes, MaxBytes())) {}
+EditorDocument::EditorDocument(const EditorCalls& editor, std::size_t max_bytes,
+                               std::size_t small_bytes)
+    : editor_(editor),
+      max_bytes_(std::min(max_bytes, MaxBytes())),
+      small_bytes_(std::min(small_bytes, kSmallBytes)) {}
 
 std::size_t EditorDocument::MaxBytes() {
-  return kLargeText ? static_cast<std::size_t>(PTRDIFF_MAX) : static_cast<std::size_t>(INT_MAX);
+  return kLargeText ? static_cast<std::size_t>(PTRDIFF_MAX) : kSmallBytes;
 }
 
 void EditorDocument::Renew() {
   // Without style bytes the document holds the text alone.
-  int options = Sci::SC_DOCUMENTOPTION_STYLES_NONE;
-  if (kLargeText) options |= Sci::SC_DOCUMENTOPTION_TEXT_LARGE;
+  Attach(Sci::SC_DOCUMENTOPTION_STYLES_NONE);
+  reserved_ = 0;
+}
+
+void EditorDocument::Attach(int options) {
   void* const document = editor_.PointerCall(Sci::SCI_CREATEDOCUMENT, 0, options);
-  editor_.Call(Sci::SCI_SETDOCPOINTER, 0, document);
+  Show(document);
   // The editor holds its own reference now.
   editor_.Call(Sci::SCI_RELEASEDOCUMENT, 0, document);
+}
+
+void EditorDocument::Show(void* document) {
+  editor_.Call(Sci::SCI_SETDOCPOINTER, 0, document);
   editor_.Call(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
   editor_.Call(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
   editor_.Call(Sci::SCI_SETLEXER, Sci::SCLEX_NULL);
   editor_.Call(Sci::SCI_SETMODEVENTMASK, kEditEvents);
   // The horizontal range follows the widest line shown, from nothing.
   editor_.Call(Sci::SCI_SETSCROLLWIDTH, 1);
-  reserved_ = 0;
+  large_ = (editor_.Call(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
+}
+
+bool EditorDocument::MoveToLarge() {
+  // The small document lives on, its text in one piece, until the large one
+  // holds a copy of it.
+  void* const small = editor_.PointerCall(Sci::SCI_GETDOCPOINTER);
+  editor_.Call(Sci::SCI_ADDREFDOCUMENT, 0, small);
+  const Position length = editor_.Length();
+  const auto* const text =
+      static_cast<const char*>(editor_.PointerCall(Sci::SCI_GETCHARACTERPOINTER));
+  Attach(Sci::SC_DOCUMENTOPTION_STYLES_NONE | Sci::SC_DOCUMENTOPTION_TEXT_LARGE);
+  editor_.Call(Sci::SCI_ALLOCATE, reserved_);
+  AppendQuietly({text, static_cast<std::size_t>(length)});
+  const bool moved = editor_.Call(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_BADALLOC;
+  if (!moved) {
+    Show(small);
+    editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_BADALLOC);
+  }
+  editor_.Call(Sci::SCI_RELEASEDOCUMENT, 0, small);
+  return moved;
+}
+
+void EditorDocument::AppendQuietly(std::string_view bytes) {
+  // Nothing listens to the run's own appends; notifying them is most of an
+  // append's cost.
+  editor_.Call(Sci::SCI_SETMODEVENTMASK, 0);
+  editor_.Call(Sci::SCI_SETUNDOCOLLECTION, 0);
+  editor_.Call(Sci::SCI_APPENDTEXT, bytes.size(), bytes.data());
+  editor_.Call(Sci::SCI_SETUNDOCOLLECTION, 1);
+  editor_.Call(Sci::SCI_SETMODEVENTMASK, kEditEvents);
 }
 
 void EditorDocument::Append(std::string_view bytes) {
@@ -61,16 +101,13 @@ void EditorDocument::Append(std::string_view bytes) {
   editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
   if (needed > reserved_) {
     // Growing the document by itself copies it far more often.
-    reserved_ = std::clamp(std::max(2 * reserved_, kFirstReserve), needed, max_bytes_);
-    editor_.Call(Sci::SCI_ALLOCATE, reserved_);
+    const bool to_large = !large_ && needed > small_bytes_;
+    const std::size_t most = large_ || to_large ? max_bytes_ : std::min(max_bytes_, small_bytes_);
+    reserved_ = std::clamp(std::max(2 * reserved_, kFirstReserve), needed, most);
+    if (!to_large) editor_.Call(Sci::SCI_ALLOCATE, reserved_);
+    if (to_large && !MoveToLarge()) bytes = {};
   }
-  // Nothing listens to the run's own appends; notifying them is most of an
-  // append's cost.
-  editor_.Call(Sci::SCI_SETMODEVENTMASK, 0);
-  editor_.Call(Sci::SCI_SETUNDOCOLLECTION, 0);
-  editor_.Call(Sci::SCI_APPENDTEXT, bytes.size(), bytes.data());
-  editor_.Call(Sci::SCI_SETUNDOCOLLECTION, 1);
-  editor_.Call(Sci::SCI_SETMODEVENTMASK, kEditEvents);
+  AppendQuietly(bytes);
   // The editor turns its own memory errors into a status.
   if (editor_.Call(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_BADALLOC) {
     editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);

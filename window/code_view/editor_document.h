@@ -2,6 +2,7 @@
 // undo history or change notifications, its room reserved ahead.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <string_view>
 
@@ -12,8 +13,12 @@ namespace velkaro {
 class EditorDocument {
  public:
   // The editor must outlive the document. The text holds at most
-  // `max_bytes`, and never more than MaxBytes().
-  explicit EditorDocument(const EditorCalls& editor, std::size_t max_bytes = MaxBytes());
+  // `max_bytes`, and never more than MaxBytes(). Up to `small_bytes` it is kept
+  // in a document whose line starts take 4 bytes, past them (once, as an
+  // append crosses them) in a large one, whose line starts are as wide as a
+  // pointer.
+  explicit EditorDocument(const EditorCalls& editor, std::size_t max_bytes = MaxBytes(),
+                          std::size_t small_bytes = kSmallBytes);
 
   // Replaces the editor's document with a new, empty one, and the horizontal
   // scroll range with that of an empty text.
@@ -24,10 +29,25 @@ class EditorDocument {
 
   // The most bytes the editor's text can hold in this build.
   static std::size_t MaxBytes();
+  // The most a document with 4-byte line starts holds.
+  static constexpr std::size_t kSmallBytes = INT_MAX;
 
  private:
+  // Makes a new document with the options given the editor's.
+  void Attach(int options);
+  // Makes the document the editor's and sets the editor's own settings for it.
+  void Show(void* document);
+  // Moves the text into a large document with room for reserved_ bytes; on
+  // running out of memory, leaves the small one the editor's, with the
+  // editor's memory status saying so, and gives false.
+  bool MoveToLarge();
+  // Appends without the change notifications nor undo history.
+  void AppendQuietly(std::string_view bytes);
+
   const EditorCalls& editor_;
   std::size_t max_bytes_;
+  std::size_t small_bytes_;
+  bool large_ = false;
   // Room reserved in the document, grown geometrically as a run appends.
   std::size_t reserved_ = 0;
 };
