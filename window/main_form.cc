@@ -214,11 +214,13 @@ void TMainForm::GoButtonClick() {
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
+  CodeMemo->Text().BeforeGrowth([&frames] { frames.Repaint(); });
   try {
     ExpandFileList({CodeMemo->Text(), *FileList, progress, messages, &origins}, *fs);
   } catch (...) {
     failure = std::current_exception();
   }
+  CodeMemo->Text().BeforeGrowth({});
   frames.Repaint();
   if (failure) std::rethrow_exception(failure);
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/window/window_test_support.h"
 #include "window/code_view/code_text.h"
@@ -170,6 +171,46 @@ class CodeViewTest : public QObject {
     }
     document.Renew();
     QVERIFY(!large());
+  }
+
+  // A large growth of the document is announced while the lines gathered
+  // still fit: a flush from the announcement grows nothing, and the growth
+  // comes with the next lines. The text stays whole.
+  void LargeGrowthIsAnnouncedBeforeItComes() {
+    const QsciScintillaBase editor;
+    const EditorCalls calls(editor);
+    EditorDocument document(calls);
+    LineCountWatch edits(calls);
+    CodeText text(document, edits, "first");
+    text.Clear();
+    std::vector<std::size_t> announced;
+    bool grew_in_flush = false;
+    text.BeforeGrowth([&] {
+      const std::size_t before = document.Reserved();
+      text.Flush();
+      grew_in_flush = grew_in_flush || document.Reserved() != before;
+      announced.push_back(before);
+    });
+    const std::string line(98, 'x');
+    std::size_t growths = 0;
+    std::size_t reserved = document.Reserved();
+    for (int i = 0; i < 700'000; ++i) {
+      text.Append(line);
+      if (document.Reserved() == reserved) continue;
+      ++growths;
+      if (reserved >= std::size_t{16} << 20) {
+        QVERIFY(!announced.empty());
+        QCOMPARE(announced.back(), reserved);
+      }
+      reserved = document.Reserved();
+    }
+    text.Flush();
+    QVERIFY(!grew_in_flush);
+    // 16, 32 and 64 MB grown from.
+    QCOMPARE(announced.size(), std::size_t{3});
+    QVERIFY(growths > announced.size());
+    QCOMPARE(static_cast<std::size_t>(calls.Length()), 700'000u * 100);
+    QCOMPARE(static_cast<std::size_t>(calls.LineCount()), 700'001u);
   }
 
   // Lines that would take the text past what its document holds end the

@@ -13,8 +13,10 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// The first room reserved by a run; each growth at least doubles it.
+// The first room reserved by a run; each growth doubles it, and past
+// kLargeRoom adds half.
 constexpr std::size_t kFirstReserve = 1 << 20;
+constexpr std::size_t kLargeRoom = std::size_t{64} << 20;
 // What a change notifies while nobody appends: the hand edits, before they
 // are made. (Notices after an edit would also have QScintilla count the
 // characters up to it, for accessibility, at every key typed.)
@@ -97,17 +99,30 @@ void EditorDocument::Append(std::string_view bytes) {
     throw std::length_error("The text has grown past the " + std::to_string(max_bytes_) +
                             " bytes the code view can hold here");
   }
-  const std::size_t needed = length + bytes.size();
   editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-  if (needed > reserved_) {
-    // Growing the document by itself copies it far more often.
-    const bool to_large = !large_ && needed > small_bytes_;
-    const std::size_t most = large_ || to_large ? max_bytes_ : std::min(max_bytes_, small_bytes_);
-    reserved_ = std::clamp(std::max(2 * reserved_, kFirstReserve), needed, most);
-    if (!to_large) editor_.Call(Sci::SCI_ALLOCATE, reserved_);
-    if (to_large && !MoveToLarge()) bytes = {};
-  }
-  AppendQuietly(bytes);
+  if (Grow(length + bytes.size())) AppendQuietly(bytes);
+  CheckMemory();
+}
+
+bool EditorDocument::HasRoomFor(std::size_t coming) const {
+  return coming <= reserved_ - static_cast<std::size_t>(editor_.Length());
+}
+
+bool EditorDocument::Grow(std::size_t needed) {
+  if (needed <= reserved_) return true;
+  // Growing the document by itself copies it far more often. Past a large
+  // size, a smaller step keeps the room left over (all of it written, as
+  // the editor clears it) nearer the text.
+  const bool to_large = !large_ && needed > small_bytes_;
+  const std::size_t most = large_ || to_large ? max_bytes_ : std::min(max_bytes_, small_bytes_);
+  const std::size_t step = reserved_ < kLargeRoom ? reserved_ : reserved_ / 2;
+  reserved_ = std::clamp(std::max(reserved_ + step, kFirstReserve), needed, most);
+  if (to_large) return MoveToLarge();
+  editor_.Call(Sci::SCI_ALLOCATE, reserved_);
+  return true;
+}
+
+void EditorDocument::CheckMemory() {
   // The editor turns its own memory errors into a status.
   if (editor_.Call(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_BADALLOC) {
     editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);

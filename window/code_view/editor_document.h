@@ -26,6 +26,10 @@ class EditorDocument {
   // Appends the bytes at the end. Throws, leaving the text as it was, when
   // the text would grow past its most or memory runs out.
   void Append(std::string_view bytes);
+  // Whether `coming` more bytes fit in the room reserved, with no growth.
+  bool HasRoomFor(std::size_t coming) const;
+  // The room reserved: a growth copies the whole text into a larger one.
+  std::size_t Reserved() const { return reserved_; }
 
   // The most bytes the editor's text can hold in this build.
   static std::size_t MaxBytes();
@@ -43,6 +47,10 @@ class EditorDocument {
   bool MoveToLarge();
   // Appends without the change notifications nor undo history.
   void AppendQuietly(std::string_view bytes);
+  // Makes room for `needed` bytes, giving false where memory ran out.
+  bool Grow(std::size_t needed);
+  // Throws where the editor ran out of memory.
+  void CheckMemory();
 
   const EditorCalls& editor_;
   std::size_t max_bytes_;
