@@ -214,7 +214,7 @@ void TMainForm::GoButtonClick() {
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
-  CodeMemo->Text().BeforeGrowth([&frames] { frames.Repaint(); });
+  CodeMemo->Text().BeforeGrowth([&frames] { frames.RepaintAtNextStep(); });
   try {
     ExpandFileList({CodeMemo->Text(), *FileList, progress, messages, &origins}, *fs);
   } catch (...) {

@@ -40,9 +40,8 @@ class CodeText : public CodeView {
   void Flush();
   // Called (where given) when the next lines gathered will make the
   // document grow, while the lines gathered so far still fit: a large
-  // growth copies the whole text, and a run repaints here so that it falls
-  // at the start of a frame rather than late in one. Calling Flush() from it
-  // is what a run does.
+  // growth copies the whole text, and a run repaints at its next step, so
+  // that the growth falls at the start of a frame rather than late in one.
   void BeforeGrowth(std::function<void()> call) { before_growth_ = std::move(call); }
 
   // Where the lines of the run came from, for the run to record; Clear()

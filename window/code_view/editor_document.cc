@@ -71,7 +71,9 @@ bool EditorDocument::MoveToLarge() {
   const auto* const text =
       static_cast<const char*>(editor_.PointerCall(Sci::SCI_GETCHARACTERPOINTER));
   Attach(Sci::SC_DOCUMENTOPTION_STYLES_NONE | Sci::SC_DOCUMENTOPTION_TEXT_LARGE);
-  editor_.Call(Sci::SCI_ALLOCATE, reserved_);
+  // Room for the copy alone: the editor clears all the room it is given, and
+  // the small document still holds the text.
+  editor_.Call(Sci::SCI_ALLOCATE, length + 1);
   AppendQuietly({text, static_cast<std::size_t>(length)});
   const bool moved = editor_.Call(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_BADALLOC;
   if (!moved) {
@@ -79,6 +81,7 @@ bool EditorDocument::MoveToLarge() {
     editor_.Call(Sci::SCI_SETSTATUS, Sci::SC_STATUS_BADALLOC);
   }
   editor_.Call(Sci::SCI_RELEASEDOCUMENT, 0, small);
+  reserved_ = static_cast<std::size_t>(length);
   return moved;
 }
 
@@ -110,14 +113,13 @@ bool EditorDocument::HasRoomFor(std::size_t coming) const {
 
 bool EditorDocument::Grow(std::size_t needed) {
   if (needed <= reserved_) return true;
+  if (!large_ && needed > small_bytes_ && !MoveToLarge()) return false;
   // Growing the document by itself copies it far more often. Past a large
   // size, a smaller step keeps the room left over (all of it written, as
   // the editor clears it) nearer the text.
-  const bool to_large = !large_ && needed > small_bytes_;
-  const std::size_t most = large_ || to_large ? max_bytes_ : std::min(max_bytes_, small_bytes_);
+  const std::size_t most = large_ ? max_bytes_ : std::min(max_bytes_, small_bytes_);
   const std::size_t step = reserved_ < kLargeRoom ? reserved_ : reserved_ / 2;
   reserved_ = std::clamp(std::max(reserved_ + step, kFirstReserve), needed, most);
-  if (to_large) return MoveToLarge();
   editor_.Call(Sci::SCI_ALLOCATE, reserved_);
   return true;
 }

@@ -41,9 +41,9 @@ class EditorDocument {
   void Attach(int options);
   // Makes the document the editor's and sets the editor's own settings for it.
   void Show(void* document);
-  // Moves the text into a large document with room for reserved_ bytes; on
-  // running out of memory, leaves the small one the editor's, with the
-  // editor's memory status saying so, and gives false.
+  // Moves the text into a large document with room for it alone; on running
+  // out of memory, leaves the small one the editor's, with the editor's
+  // memory status saying so, and gives false.
   bool MoveToLarge();
   // Appends without the change notifications nor undo history.
   void AppendQuietly(std::string_view bytes);
