@@ -9,11 +9,16 @@
 # ${TMPDIR:-/tmp}/velkaro-bench-<parameters>. Warms the page cache, checks the
 # flattener's output once against the generator's counts, then alternates
 # RUNS (default 7) timings of
+#     velkaro-flatten ROOT | cat > /dev/null
+#     xargs -d '\n' tail -q -n +1 < ORDER | cat > /dev/null   (the peer)
 #     velkaro-flatten ROOT > /dev/null
 #     xargs -d '\n' cat < ORDER > /dev/null     (one cat over all files)
-# and prints both medians, their ratio, the flattener's throughput and its
-# peak memory (max RSS from /usr/bin/time -v, Debian package "time"). A third
-# reader, tail -n +1 over the same files, is timed alongside for reference.
+# and prints the medians, the ratio of the flattener to its peer through a
+# pipe (target 0.6) and to cat, the flattener's CPU time in the pipe (user
+# and system, from /usr/bin/time, Debian package "time"; target 0.2 s), its
+# throughput, its peak memory (max RSS from /usr/bin/time -v) and its system
+# calls per file (strace -c, where installed; target 5), each call's count
+# shared out over the files read.
 #
 # Then the compiler's reading: the generator's near misses of the include
 # marker that the compiler would take as directives ("#define TEXT",
@@ -124,11 +129,23 @@ timed() {
 tail_command > /dev/null
 flatten_us=()
 cat_us=()
-tail_us=()
+pipe_us=()
+peer_us=()
+cpu_s=()
 for ((run = 1; run <= runs; ++run)); do
-  timed flatten_us "$flatten" "$root"
-  timed cat_us cat_command
-  timed tail_us tail_command
+  now_us; start=$now
+  { /usr/bin/time -f '%U %S' -o "$check_dir/cpu" "$flatten" "$root"; } | cat > /dev/null
+  now_us; pipe_us+=($((now - start)))
+  cpu_s+=("$(awk '{ print $1 + $2 }' "$check_dir/cpu")")
+  now_us; start=$now
+  tail_command | cat > /dev/null
+  now_us; peer_us+=($((now - start)))
+  now_us; start=$now
+  "$flatten" "$root" > /dev/null
+  now_us; flatten_us+=($((now - start)))
+  now_us; start=$now
+  cat_command > /dev/null
+  now_us; cat_us+=($((now - start)))
 done
 
 median_ms() {
@@ -138,7 +155,21 @@ median_ms() {
 list_ms() { printf '%s\n' "$@" | awk '{ printf "%s%.1f", (NR > 1 ? " " : ""), $1 / 1000 }'; }
 flatten_ms=$(median_ms "${flatten_us[@]}")
 cat_ms=$(median_ms "${cat_us[@]}")
-tail_ms=$(median_ms "${tail_us[@]}")
+pipe_ms=$(median_ms "${pipe_us[@]}")
+peer_ms=$(median_ms "${peer_us[@]}")
+cpu_median=$(printf '%s\n' "${cpu_s[@]}" | sort -g |
+  awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+
+# --- System calls of one more run, shared out over the files read.
+calls="n/a (strace missing: install package strace)"
+calls_total=
+if command -v strace > /dev/null; then
+  strace -c -f -o "$check_dir/strace" "$flatten" "$root" > /dev/null
+  calls_total=$(awk '$NF == "total" { print $4 }' "$check_dir/strace")
+  calls=$(awk -v files="$project_files" '$1 ~ /^[0-9.]+$/ && $NF != "total" && NF >= 5 {
+      n = $4; name = $NF; if (n / files >= 0.05) printf "%s%s %.2f", (out++ ? ", " : ""), name, n / files }
+    END { printf "\n" }' "$check_dir/strace")
+fi
 
 # --- Peak memory of one more run.
 peak="n/a (/usr/bin/time missing: install package time)"
@@ -149,7 +180,9 @@ if [[ -x /usr/bin/time ]]; then
   peak=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f MB (%d KiB max RSS)", k / 1024, k }')
 fi
 
-awk -v f="$flatten_ms" -v c="$cat_ms" -v t="$tail_ms" -v tl="$(list_ms "${tail_us[@]}")" -v bytes="$project_bytes" -v out="$out_bytes" \
+awk -v f="$flatten_ms" -v c="$cat_ms" -v p="$pipe_ms" -v q="$peer_ms" -v pl="$(list_ms "${pipe_us[@]}")" \
+  -v ql="$(list_ms "${peer_us[@]}")" -v cpu="$cpu_median" -v cpul="${cpu_s[*]}" -v calls="$calls" \
+  -v calls_total="$calls_total" -v bytes="$project_bytes" -v out="$out_bytes" \
   -v lines="$out_lines" -v files="$project_files" -v plines="$project_lines" \
   -v dir="$cache" -v reused="$reused" -v runs="$runs" -v peak="$peak" -v peak_kb="$peak_kb" \
   -v fl="$(list_ms "${flatten_us[@]}")" -v cl="$(list_ms "${cat_us[@]}")" 'BEGIN {
@@ -157,18 +190,24 @@ awk -v f="$flatten_ms" -v c="$cat_ms" -v t="$tail_ms" -v tl="$(list_ms "${tail_u
   printf "                    %d files, %d lines, %.1f MB\n", files, plines, bytes / 1e6
   printf "flattened:          %d lines, %d bytes (%.1f MB), checked\n", lines, out, out / 1e6
   printf "runs:               %d of each, alternating\n", runs
-  printf "  velkaro-flatten:  %s ms\n", fl
-  printf "  cat:              %s ms\n", cl
-  printf "  tail -n +1:       %s ms\n", tl
-  printf "flatten median:     %.1f ms\n", f
-  printf "cat median:         %.1f ms\n", c
-  printf "ratio flatten/cat:  %.3f\n", f / c
-  printf "reference:          tail -n +1 median %.1f ms, flatten/tail %.3f (no target)\n", t, f / t
+  printf "  flatten | cat:    %s ms\n", pl
+  printf "  tail -q -n +1 | cat: %s ms (the peer)\n", ql
+  printf "  flatten CPU:      %s s (user and system, in the pipe)\n", cpul
+  printf "  velkaro-flatten:  %s ms (to /dev/null)\n", fl
+  printf "  cat:              %s ms (to /dev/null)\n", cl
+  printf "pipe medians:       flatten %.1f ms, tail %.1f ms\n", p, q
+  printf "ratio flatten/tail: %.3f through a pipe\n", p / q
+  printf "flatten CPU median: %.2f s\n", cpu
+  printf "/dev/null medians:  flatten %.1f ms, cat %.1f ms, ratio flatten/cat %.3f\n", f, c, f / c
   printf "flatten throughput: %.1f MB/s of project read (%.1f MB/s of output)\n", bytes / 1e6 / (f / 1000), out / 1e6 / (f / 1000)
   printf "flatten peak mem:   %s\n", peak
-  ratio_ok = (f / c <= 0.6) ? "met" : "MISSED"
+  if (calls_total != "") printf "system calls:       %.2f a file in all (%d), per call: %s\n", calls_total / files, calls_total, calls
+  else printf "system calls:       %s\n", calls
+  ratio_ok = (p / q <= 0.6) ? "met" : "MISSED"
+  cpu_ok = (cpu <= 0.2) ? "met" : "MISSED"
+  calls_ok = (calls_total == "") ? "unknown" : ((calls_total / files <= 5) ? "met" : "MISSED")
   peak_ok = (peak_kb == "") ? "unknown" : ((peak_kb + 0 < 65536) ? "met" : "MISSED")
-  printf "targets:            ratio <= 0.60: %s, peak memory < 64 MB: %s\n", ratio_ok, peak_ok
+  printf "targets:            flatten/tail <= 0.60: %s, CPU <= 0.20 s: %s, calls a file <= 5: %s, peak memory < 64 MB: %s\n", ratio_ok, cpu_ok, calls_ok, peak_ok
 }'
 
 # --- The compiler's reading, over a copy whose directives it can read.

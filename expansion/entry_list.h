@@ -10,7 +10,7 @@
 
 namespace velkaro {
 
-class EntryList : public FileList {
+class EntryList final : public FileList {
  public:
   void Append(std::string_view entry) override { entries_.emplace_back(entry); }
   std::size_t Count() const override { return entries_.size(); }

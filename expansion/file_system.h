@@ -52,12 +52,13 @@ FileError CannotRead(std::string_view full_path, std::string_view reason);
 // it filled: 0 only at the end of the file. Throws for a read error.
 using ReadSome = std::function<std::size_t(char* into, std::size_t count)>;
 
-// Reads an open file to its end into content.bytes and content.size. The
-// size the system claims for it is a first guess only: files of /proc,
-// sysfs and FUSE claim 0 or a page whatever they hold, and a file may grow or
-// shrink while it is read. Where the claim is right, the bytes are one
-// allocation of that size; the buffer grows only when more comes. Throws
-// std::bad_alloc when memory runs out.
+// Reads an open file into content.bytes and content.size, in one allocation
+// of the size the system claims for it. Files of /proc, sysfs and FUSE claim 0
+// or whole pages whatever they hold: where the claim is 0 or a whole number of
+// pages, the file is read to its end, the buffer growing as more comes. Any
+// other claim is taken as the size the file had when it was opened, and the
+// read stops there, so that a file that keeps growing is read to a bound; one
+// that shrank ends early. Throws std::bad_alloc when memory runs out.
 void ReadToEnd(std::size_t claimed_size, const ReadSome& read, FileContent& content);
 
 class FileSystem {

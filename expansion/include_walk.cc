@@ -42,7 +42,7 @@ class Walk {
         TakeGated(line);
         continue;
       }
-      if (!IsIncludeLine(line)) {
+      if (!top.lines.HoldsIncludeMarker()) {
         targets_.code.Append(line);
         targets_.progress.Progress();
         continue;

@@ -22,11 +22,6 @@ namespace {
 // Errors after which a name that differs in letter case may still exist.
 bool MayDifferInCase(int error) { return error == ENOENT || error == ENOTDIR; }
 
-bool IsRegularFile(const std::string& native) {
-  struct stat st;
-  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 int OpenForReading(const std::string& native) {
   return ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
@@ -44,11 +39,9 @@ std::string NativePath(std::string_view path) {
 bool PosixFileSystem::IsFile(std::string_view path) {
   const std::string native = NativePath(path);
   if (native.empty() || native.back() == '/') return false;
-  struct stat st;
-  if (::stat(native.c_str(), &st) == 0) return S_ISREG(st.st_mode);
-  if (!MayDifferInCase(errno)) return false;
+  if (const auto listed = IsListedFile(native)) return *listed;
   const auto real = MatchCase(native);
-  return real && IsRegularFile(*real);
+  return real && IsListedFile(*real).value_or(false);
 }
 
 FileContent PosixFileSystem::ReadFile(std::string_view path) {
@@ -119,7 +112,7 @@ std::string PosixFileSystem::FullPath(std::string_view path) {
 
 std::string PosixFileSystem::RealPath(std::string_view path) {
   std::string native = NativePath(FullPath(path));
-  if (IsRegularFile(native)) return native;
+  if (IsListedFile(native).value_or(false)) return native;
   if (auto real = MatchCase(native)) return std::move(*real);
   return native;
 }
@@ -152,18 +145,41 @@ std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
   return real;
 }
 
+std::optional<bool> PosixFileSystem::IsListedFile(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : native.substr(0, slash);
+  const Listing& listing = ListFolder(folder);
+  if (listing.complete) {
+    const auto entry = listing.exact.find(native.substr(slash + 1));
+    if (entry == listing.exact.end()) return std::nullopt;
+    if (entry->second == DT_REG) return true;
+    // A link is followed; some file systems leave every type unknown.
+    if (entry->second != DT_LNK && entry->second != DT_UNKNOWN) return false;
+  }
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (!listing.complete && MayDifferInCase(errno)) return std::nullopt;
+  return false;
+}
+
 const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& folder) {
   const auto cached = listings_.find(folder);
   if (cached != listings_.end()) return cached->second;
-  std::vector<std::string> names;
-  if (const UniqueDir dir(::opendir(folder.c_str())); dir) {
-    while (const dirent* entry = ::readdir(dir.get())) names.emplace_back(entry->d_name);
-  }
-  std::sort(names.begin(), names.end());
+  std::vector<std::pair<std::string, unsigned char>> entries;
   Listing listing;
-  for (std::string& name : names) {
+  if (const UniqueDir dir(::opendir(folder.c_str())); dir) {
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+      entries.emplace_back(entry->d_name, entry->d_type);
+    }
+    listing.complete = errno == 0;
+  }
+  std::sort(entries.begin(), entries.end());
+  for (auto& [name, type] : entries) {
     listing.folded.try_emplace(AsciiLower(name), name);
-    listing.exact.insert(std::move(name));
+    listing.exact.emplace(std::move(name), type);
   }
   return listings_.emplace(folder, std::move(listing)).first->second;
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "expansion/file_system.h"
 
@@ -18,11 +17,14 @@ std::string NativePath(std::string_view path);
 // Names are tried exactly first; where that fails, each component is matched
 // ignoring ASCII letter case, and where several entries of a folder differ
 // only by case, the first in byte order wins. Folder listings are cached for
-// the object's life, so make one per run.
+// the object's life, so make one per run: a name is looked up in its folder's
+// listing, which also tells a regular file from the rest, and only a link or
+// a folder that cannot be listed costs a look at the file itself.
 //
-// ReadFile opens without blocking, takes a shared open-file-description read
-// lock (so a process holding a write lock makes the open fail), reads the
-// file whole and closes it before returning.
+// ReadFile opens without blocking, takes its one look at the open file (its
+// kind, size and identity), takes a shared open-file-description read lock
+// (so a process holding a write lock makes the open fail), reads the file
+// whole and closes it before returning.
 class PosixFileSystem : public FileSystem {
  public:
   bool IsFile(std::string_view path) override;
@@ -32,7 +34,11 @@ class PosixFileSystem : public FileSystem {
 
  private:
   struct Listing {
-    std::unordered_set<std::string> exact;
+    // False where the folder could not be listed: its names are then looked
+    // at one by one.
+    bool complete = false;
+    // Each name to its entry's type (DT_REG, DT_LNK, ...).
+    std::unordered_map<std::string, unsigned char> exact;
     // Lower-cased name to the first entry in byte order that folds to it.
     std::unordered_map<std::string, std::string> folded;
   };
@@ -40,6 +46,10 @@ class PosixFileSystem : public FileSystem {
   // The name on disk of an existing object that matches the native path
   // component by component, letter case ignored.
   std::optional<std::string> MatchCase(std::string_view native);
+  // Whether a native path names a regular file, from its folder's listing
+  // where that tells, else from the file's status; nothing where the name is
+  // not in a complete listing, or no object answers to it.
+  std::optional<bool> IsListedFile(const std::string& native);
   const Listing& ListFolder(const std::string& folder);
 
   std::unordered_map<std::string, Listing> listings_;

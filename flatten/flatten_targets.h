@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "dm/conditionals/compiler_reading.h"
+#include "expansion/entry_list.h"
 #include "expansion/walk_targets.h"
 #include "flatten/origin_prefix.h"
 #include "flatten/output_stream.h"
@@ -13,7 +14,7 @@ namespace velkaro {
 
 // Streams each line as it comes, after its origin where one is given, or
 // only counts it when out is null; the text is never held.
-class StreamCodeView : public CodeView {
+class StreamCodeView final : public CodeView {
  public:
   explicit StreamCodeView(OutputStream* out, OriginPrefix* origins = nullptr)
       : out_(out), origins_(origins) {}
@@ -38,10 +39,12 @@ class StreamCodeView : public CodeView {
 };
 
 // Keeps the counts of the last progress call, which is what a status bar
-// would show at the end of the run.
-class LastProgressCounts : public ProgressHook {
+// would show at the end of the run. It is called after every line: the
+// views' own types let their counts be read without a call.
+class LastProgressCounts final : public ProgressHook {
  public:
-  LastProgressCounts(const CodeView& code, const FileList& files) : code_(code), files_(files) {}
+  LastProgressCounts(const StreamCodeView& code, const EntryList& files)
+      : code_(code), files_(files) {}
   void Progress() override {
     lines = code_.LineCount();
     bytes = code_.ByteCount();
@@ -53,8 +56,8 @@ class LastProgressCounts : public ProgressHook {
   std::size_t files = 0;
 
  private:
-  const CodeView& code_;
-  const FileList& files_;
+  const StreamCodeView& code_;
+  const EntryList& files_;
 };
 
 class StderrMessages : public MessageSink {

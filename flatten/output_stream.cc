@@ -12,6 +12,7 @@
 
 #include "expansion/windows_text.h"
 #else
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -67,6 +68,10 @@ void OutputStream::WriteAll(std::string_view bytes) {
 void PrepareStandardOutput() {
   // A closed pipe then shows up as EPIPE from write(), ended quietly there.
   ::signal(SIGPIPE, SIG_IGN);
+  // A pipe that takes a whole chunk lets each write go in one piece rather
+  // than waiting for the reader to empty the pipe many times over. Where the
+  // output is no pipe, or the system will not, the pipe stays as it is.
+  ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(OutputStream::kCapacity));
 }
 
 void OutputStream::WriteAll(std::string_view bytes) {

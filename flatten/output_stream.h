@@ -52,9 +52,10 @@ class OutputStream {
   // reader has gone, OutputError on any other failure.
   void Flush();
 
- private:
+  // The most bytes one write hands over.
   static constexpr std::size_t kCapacity = 1 << 20;
 
+ private:
   void WriteAll(std::string_view bytes);
   void Copy(std::string_view bytes) {
     std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());

@@ -1,7 +1,8 @@
 // Cuts arbitrary bytes into lines. The line ends are the bytes between one
 // line's view and the next: rejoining the lines with them must give back the
 // content up to its first NUL byte, and each must be a line end the reading
-// rules know, taken whole.
+// rules know, taken whole. Each line is told whether it holds the include
+// marker as IsIncludeLine tells it.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(line.data() == expected.data() + pos);
     FUZZ_CHECK(line.size() <= expected.size() - pos);
     FUZZ_CHECK(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
+    FUZZ_CHECK(cutter.HoldsIncludeMarker() == velkaro::IsIncludeLine(line));
     pos += line.size();
 
     std::size_t end = pos;

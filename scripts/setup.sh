@@ -36,6 +36,8 @@ packages=(
   # Qt's SVG icon engine draws the program's icon.
   libqt6svg6
   time
+  # The flattener bench counts its system calls per file.
+  strace
   # The message box tests on a virtual X server.
   xvfb xauth
   # The install test: the desktop entry, the type database, the manual pages,

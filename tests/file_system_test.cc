@@ -12,23 +12,30 @@ namespace velkaro {
 namespace {
 
 // A file that holds `bytes` and hands out at most `chunk` of them per read.
+// One that grows has `growth` appended after every read, up to `most` bytes.
 class FakeFile {
  public:
-  FakeFile(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+  FakeFile(std::string bytes, std::size_t chunk, std::string growth = {}, std::size_t most = 0)
+      : bytes_(std::move(bytes)), chunk_(chunk), growth_(std::move(growth)), most_(most) {}
 
   std::size_t Read(char* into, std::size_t count) {
     const std::size_t got = std::min({count, chunk_, bytes_.size() - at_});
     std::memcpy(into, bytes_.data() + at_, got);
     at_ += got;
     ++reads;
+    if (bytes_.size() < most_) bytes_ += growth_;
     return got;
   }
+
+  const std::string& bytes() const { return bytes_; }
 
   std::size_t reads = 0;
 
  private:
   std::string bytes_;
   std::size_t chunk_;
+  std::string growth_;
+  std::size_t most_;
   std::size_t at_ = 0;
 };
 
@@ -45,7 +52,7 @@ TEST(ReadToEndTest, ReadsEveryByteWhateverSizeWasClaimed) {
       {"the size claimed", small, small.size(), 1 << 20},
       {"nothing claimed, as in /proc", small, 0, 1 << 20},
       {"nothing claimed, a large file", large, 0, 1 << 20},
-      {"grown since its size was taken", large, 1000, 1 << 20},
+      {"more than the whole pages claimed", large, 8192, 1 << 20},
       {"shrunk since, as sysfs claims a page", small, 4096, 1 << 20},
       {"short reads", large, large.size(), 999},
       {"short reads, nothing claimed", large, 0, 7},
@@ -61,15 +68,37 @@ TEST(ReadToEndTest, ReadsEveryByteWhateverSizeWasClaimed) {
   }
 }
 
-// Where the size claimed is right, the whole file comes in one read, and one
-// more finds its end.
-TEST(ReadToEndTest, AFileOfTheClaimedSizeTakesOneReadAndTheEnd) {
-  FakeFile file(std::string(100'000, 'x'), 1 << 20);
-  FileContent content;
-  ReadToEnd(
-      100'000, [&](char* into, std::size_t count) { return file.Read(into, count); }, content);
-  EXPECT_EQ(content.size, 100'000u);
-  EXPECT_EQ(file.reads, 2u);
+// Where the size claimed is right, the whole file comes in one read, with no
+// further read to look for its end; a claim of whole pages may be short and
+// takes the one more.
+TEST(ReadToEndTest, AFileOfTheClaimedSizeTakesOneRead) {
+  const struct {
+    std::size_t size;
+    std::size_t reads;
+  } cases[] = {{100'000, 1}, {1, 1}, {8192, 2}};
+  for (const auto& c : cases) {
+    FakeFile file(std::string(c.size, 'x'), 1 << 20);
+    FileContent content;
+    ReadToEnd(
+        c.size, [&](char* into, std::size_t count) { return file.Read(into, count); }, content);
+    EXPECT_EQ(content.size, c.size);
+    EXPECT_EQ(file.reads, c.reads) << c.size;
+  }
+}
+
+// A file written to while it is read (a log, `yes > file`) is read up to the
+// size it claimed when opened, and no further.
+TEST(ReadToEndTest, AFileGrowingUnderTheReadStopsAtItsClaimedSize) {
+  const std::string start(100'001, 'v');
+  for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{4093}}) {
+    FakeFile file(start, chunk, std::string(50'000, 'x'), std::size_t{64} << 20);
+    FileContent content;
+    ReadToEnd(
+        start.size(), [&](char* into, std::size_t count) { return file.Read(into, count); },
+        content);
+    EXPECT_EQ(content.View(), start) << chunk;
+    EXPECT_GT(file.bytes().size(), start.size()) << chunk;
+  }
 }
 
 }  // namespace

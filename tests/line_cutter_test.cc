@@ -61,6 +61,37 @@ TEST(LineCutter, FinalLineEndMakesNoDifference) {
   EXPECT_EQ(Cut("one\ntwo\n"), Cut("one\ntwo"));
 }
 
+// Every line is told whether it holds the include marker, as IsIncludeLine
+// tells it, wherever the marker falls against the blocks the content is
+// scanned in, and however the content ends.
+TEST(LineCutter, TellsEachLineWhetherItHoldsTheIncludeMarker) {
+  using namespace std::string_literals;
+  std::vector<std::string> contents = {
+      "#include \"a.dm\"",
+      "#include \"",
+      "#include ",
+      "##include \"a\"\n# include \"b\"\n#\n#include\r\"c\"\r\n",
+      "x\r#include \"a\"\r\n#include \"b\"\n\n#include \"c\"",
+      "#incl\0ude \"a\"\n"s,
+      "#include \"a\"\0\n#include \"b\"\n"s,
+  };
+  for (std::size_t offset = 0; offset < 80; ++offset) {
+    const std::string before(offset, offset % 3 ? 'x' : '#');
+    contents.push_back(before + "#include \"a.dm\"\r\n" + before + "\n" + before + "#include \"");
+    contents.push_back(before + "\r\n" + std::string(offset % 17, 'y') + "#include \"b\"\r");
+  }
+  for (const std::string& content : contents) {
+    LineCutter cutter(content);
+    std::string_view line;
+    std::size_t marked = 0;
+    while (cutter.Next(line)) {
+      EXPECT_EQ(cutter.HoldsIncludeMarker(), IsIncludeLine(line)) << content << " | " << line;
+      marked += cutter.HoldsIncludeMarker();
+    }
+    EXPECT_EQ(marked == 0, content.find(kIncludeMarker) >= ShownContent(content).size()) << content;
+  }
+}
+
 TEST(LineCutter, KeepsLongLinesAndArbitraryBytesWhole) {
   std::string long_line(5'000'000, 'x');
   long_line[12345] = '\xFF';

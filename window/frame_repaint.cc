@@ -19,12 +19,13 @@ FrameRepaint::FrameRepaint(QWidget& window, std::function<void()> before_paint,
       last_paint_(Clock::now()) {}
 
 void FrameRepaint::Step() {
-  if (++steps_since_clock_ < kStepsPerClockRead) return;
+  if (!soon_ && ++steps_since_clock_ < kStepsPerClockRead) return;
   steps_since_clock_ = 0;
-  if (Clock::now() - last_paint_ >= interval_) Repaint();
+  if (soon_ || Clock::now() - last_paint_ >= interval_) Repaint();
 }
 
 void FrameRepaint::Repaint() {
+  soon_ = false;
   before_paint_();
   window_.repaint();
   last_paint_ = Clock::now();

@@ -24,6 +24,8 @@ class FrameRepaint {
 
   // One step of the run has been taken.
   void Step();
+  // Repaints at the next step, whatever the time since the last repaint.
+  void RepaintAtNextStep() { soon_ = true; }
   // Repaints now, for instance before a modal box hides the thread's work.
   void Repaint();
 
@@ -33,6 +35,7 @@ class FrameRepaint {
   Clock::duration interval_;
   Clock::time_point last_paint_;
   std::size_t steps_since_clock_ = 0;
+  bool soon_ = false;
 };
 
 }  // namespace velkaro

@@ -254,11 +254,13 @@ void TMainForm::Run() {
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
+  CodeMemo->Text().BeforeGrowth([&frames] { frames.RepaintAtNextStep(); });
   try {
     ExpandFileList({CodeMemo->Text(), *FileList, progress, messages, &origins}, *fs);
   } catch (...) {
     failure = std::current_exception();
   }
+  CodeMemo->Text().BeforeGrowth({});
   frames.Repaint();
   followed_.resize(roots, false);
   followed_.resize(FileList->Count(), true);

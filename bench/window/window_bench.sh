@@ -15,10 +15,15 @@
 # checks the window's final panels against the generator's counts, and prints
 # both medians, their ratio, the repaints, the longest times without a
 # repaint (median and worst run) and the peak memory against the text's size
-# (worst run), and whether the targets are met: Begin at most 3 times the
-# flattener on the large project and 2 times on the small one, a median
-# longest time without a repaint of at most 100 ms, peak memory under twice
-# the text on the large project.
+# (worst run), and whether the targets are met: Begin at most 2 times the
+# flattener on both projects, a longest time without a repaint of at most
+# 50 ms in the median run and 80 ms in the worst, peak memory at most 1.9
+# times the text on the large project.
+#
+# Where VELKARO_BENCH_CODEBASES names the root files of real codebases
+# (separated by colons), each is timed the same way, its panels checked
+# against the flattener's --stats, and the sums of the medians over them
+# give Begin / flattener against its target of 1.5.
 #
 # Then, on the large project, one more run of the window on X11 under
 # xvfb-run (where installed; else offscreen) times Select All and Copy
@@ -106,16 +111,51 @@ bench_window() {
     printf "ratio window/flatten: %.2f\n", w / f
     printf "longest gap:         %.1f ms median, %.1f ms worst run\n", gap, worst_gap
     printf "peak memory:         %.1f MB, %.2f x the text (worst run)\n", peak, ratio
-    printf "targets:             ratio <= %s: %s, median gap <= 100 ms: %s", ratio_target,
-      (w / f <= ratio_target ? "met" : "MISSED"), (gap <= 100 ? "met" : "MISSED")
-    if (check_memory) printf ", memory < 2 x text: %s", (ratio < 2 ? "met" : "MISSED")
+    printf "targets:             ratio <= %s: %s, median gap <= 50 ms: %s, worst gap <= 80 ms: %s",
+      ratio_target, (w / f <= ratio_target ? "met" : "MISSED"), (gap <= 50 ? "met" : "MISSED"),
+      (worst_gap <= 80 ? "met" : "MISSED")
+    if (check_memory) printf ", memory <= 1.9 x text: %s", (ratio <= 1.9 ? "met" : "MISSED")
     printf "\n\n"
   }'
 }
 
+# bench_codebases ROOT...: each real codebase's rounds; prints the medians of
+# each and Begin / flattener summed over them.
+bench_codebases() {
+  local root flatten_sum=0 window_sum=0 expected run start flatten_ms window_ms
+  echo "real codebases:"
+  for root in "$@"; do
+    [[ -f $root ]] || die "no root file '$root'"
+    expected=$("$flatten" --stats "$root" 2>&1 >/dev/null | paste -sd'|')
+    flatten_ms=() window_ms=()
+    for ((run = 1; run <= runs; ++run)); do
+      start=$(date +%s%N)
+      "$flatten" "$root" > /dev/null
+      flatten_ms+=($((($(date +%s%N) - start) / 1000000)))
+      "$window" "$root" > "$report" 2>/dev/null || die "the window's run failed: $(cat "$report")"
+      [[ "$(field "panel 1")|$(field "panel 2")|$(field "panel 3")" == "$expected" ]] ||
+        die "the window ended $root with other counts than the flattener's '$expected'"
+      window_ms+=("$(field run | cut -d' ' -f1)")
+    done
+    local f w
+    f=$(median "${flatten_ms[@]}") w=$(median "${window_ms[@]}")
+    printf '  %s: flattener %s ms, Begin %s ms (medians of %d)\n' "$root" "$f" "$w" "$runs"
+    flatten_sum=$(awk -v a="$flatten_sum" -v b="$f" 'BEGIN { print a + b }')
+    window_sum=$(awk -v a="$window_sum" -v b="$w" 'BEGIN { print a + b }')
+  done
+  awk -v f="$flatten_sum" -v w="$window_sum" 'BEGIN {
+    printf "  summed: flattener %.1f ms, Begin %.1f ms, ratio %.2f (target <= 1.5: %s)\n\n", f, w,
+      w / f, (w / f <= 1.5 ? "met" : "MISSED") }'
+}
+
+if [[ -n ${VELKARO_BENCH_CODEBASES:-} ]]; then
+  IFS=: read -r -a codebases <<< "$VELKARO_BENCH_CODEBASES"
+  bench_codebases "${codebases[@]}"
+fi
+
 bench_window 1300 12 1 2 0
 bench_window "${VELKARO_BENCH_FILES:-10000}" "${VELKARO_BENCH_MEGABYTES:-100}" \
-  "${VELKARO_BENCH_SEED:-1}" 3 1
+  "${VELKARO_BENCH_SEED:-1}" 2 1
 
 # --- Select All and Copy of the large text, where X11 serves the selections;
 # find in it.

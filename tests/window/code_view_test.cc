@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/window/window_test_support.h"
 #include "window/code_view/code_font.h"
@@ -157,6 +159,82 @@ class CodeViewTest : public QObject {
     document.Renew();
     document.Append("fresh");
     QCOMPARE(calls.Range(0, calls.Length()), "fresh");
+  }
+
+  // The document starts small and moves to a large one once, as the append
+  // that passes what the small one holds comes; the text, its lines and a
+  // new run's small start stay right.
+  void DocumentMovesToALargeOneOncePastTheSmall() {
+    if (sizeof(void*) < 8) QSKIP("only a 64-bit build has large documents");
+    using Sci = QsciScintillaBase;
+    const QsciScintillaBase editor;
+    const EditorCalls calls(editor);
+    constexpr std::size_t kSmall = 1 << 20;
+    EditorDocument document(calls, EditorDocument::MaxBytes(), kSmall);
+    const auto large = [&] {
+      return (calls.Call(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
+    };
+    for (const std::size_t chunk : {std::size_t{1000}, 3 * kSmall}) {
+      document.Renew();
+      QVERIFY(!large());
+      std::string expected;
+      int moves = 0;
+      for (int i = 0; expected.size() < 4 * kSmall; ++i) {
+        std::string piece;
+        while (piece.size() < chunk) piece += "line " + std::to_string(i) + "\r\n";
+        const bool was_large = large();
+        document.Append(piece);
+        expected += piece;
+        moves += large() != was_large;
+        QCOMPARE(large(), expected.size() > kSmall);
+      }
+      QCOMPARE(moves, 1);
+      QCOMPARE(calls.Range(0, calls.Length()), std::string_view(expected));
+      QCOMPARE(static_cast<std::size_t>(calls.LineCount()),
+               static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n')) + 1);
+    }
+    document.Renew();
+    QVERIFY(!large());
+  }
+
+  // A large growth of the document is announced while the lines gathered
+  // still fit: a flush from the announcement grows nothing, and the growth
+  // comes with the next lines. The text stays whole.
+  void LargeGrowthIsAnnouncedBeforeItComes() {
+    const QsciScintillaBase editor;
+    const EditorCalls calls(editor);
+    EditorDocument document(calls);
+    LineCountWatch edits(calls);
+    CodeText text(document, edits, "first");
+    text.Clear();
+    std::vector<std::size_t> announced;
+    bool grew_in_flush = false;
+    text.BeforeGrowth([&] {
+      const std::size_t before = document.Reserved();
+      text.Flush();
+      grew_in_flush = grew_in_flush || document.Reserved() != before;
+      announced.push_back(before);
+    });
+    const std::string line(98, 'x');
+    std::size_t growths = 0;
+    std::size_t reserved = document.Reserved();
+    for (int i = 0; i < 700'000; ++i) {
+      text.Append(line);
+      if (document.Reserved() == reserved) continue;
+      ++growths;
+      if (reserved >= std::size_t{16} << 20) {
+        QVERIFY(!announced.empty());
+        QCOMPARE(announced.back(), reserved);
+      }
+      reserved = document.Reserved();
+    }
+    text.Flush();
+    QVERIFY(!grew_in_flush);
+    // 16, 32 and 64 MB grown from.
+    QCOMPARE(announced.size(), std::size_t{3});
+    QVERIFY(growths > announced.size());
+    QCOMPARE(static_cast<std::size_t>(calls.Length()), 700'000u * 100);
+    QCOMPARE(static_cast<std::size_t>(calls.LineCount()), 700'001u);
   }
 
   // Lines that would take the text past what its document holds end the

@@ -135,10 +135,18 @@ class FormPartsTest : public QObject {
       for (int i = 0; i < 1000; ++i) frames.Step();
       QCOMPARE(updates, 0);
       QCOMPARE(counter.paints, 0);
+      // Asked for, a repaint comes at the very next step, and once.
+      frames.RepaintAtNextStep();
+      QCOMPARE(counter.paints, 0);
+      for (int i = 0; i < 1000; ++i) frames.Step();
+      QCOMPARE(updates, 1);
+      QCOMPARE(counter.paints, 1);
+      frames.RepaintAtNextStep();
       frames.Repaint();
+      for (int i = 0; i < 1000; ++i) frames.Step();
     }
-    QCOMPARE(updates, 1);
-    QCOMPARE(counter.paints, 1);
+    QCOMPARE(updates, 2);
+    QCOMPARE(counter.paints, 2);
 
     bool caught = false;
     try {
@@ -149,7 +157,7 @@ class FormPartsTest : public QObject {
       caught = true;
     }
     QVERIFY(caught);
-    QCOMPARE(counter.paints, 1);
+    QCOMPARE(counter.paints, 2);
 
     {
       FrameRepaint frames(

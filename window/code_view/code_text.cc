@@ -8,6 +8,9 @@ namespace {
 // Gathered text is handed to the editor once it reaches this size, which
 // keeps the appends fast and bounds what is held twice.
 constexpr std::size_t kChunkBytes = 512 * 1024;
+// Growths of a room this large or more are announced; smaller ones take less
+// than the repaint would.
+constexpr std::size_t kAnnouncedGrowth = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -40,7 +43,12 @@ void CodeText::Append(std::string_view line) {
   bytes_ += line.size() + 2;
   ++gathered_lines_;
   gathered_bytes_ += line.size() + 2;
-  if (gathered_.size() >= kChunkBytes) Flush();
+  if (gathered_.size() < kChunkBytes) return;
+  if (before_growth_ && document_.Reserved() >= kAnnouncedGrowth &&
+      document_.HasRoomFor(gathered_.size()) && !document_.HasRoomFor(2 * gathered_.size())) {
+    before_growth_();
+  }
+  Flush();
 }
 
 void CodeText::Flush() {

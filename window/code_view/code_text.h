@@ -2,6 +2,7 @@
 // counts, the rule by which their bytes are shown, and where they came from.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "expansion/walk_targets.h"
@@ -37,6 +38,11 @@ class CodeText : public CodeView {
   // they are dropped, the counts go back to the lines shown, and the error
   // goes on.
   void Flush();
+  // Called (where given) when the next lines gathered will make the
+  // document grow, while the lines gathered so far still fit: a large
+  // growth copies the whole text, and a run repaints at its next step, so
+  // that the growth falls at the start of a frame rather than late in one.
+  void BeforeGrowth(std::function<void()> call) { before_growth_ = std::move(call); }
 
   // Where the lines of the run came from, for the run to record; Clear()
   // empties it.
@@ -52,6 +58,7 @@ class CodeText : public CodeView {
   EditorDocument& document_;
   LineCountWatch& edits_;
   LineOriginTable origins_;
+  std::function<void()> before_growth_;
   ShownAs rule_ = ShownAs::kUtf8;
   std::string gathered_;
   std::size_t gathered_lines_ = 0;
