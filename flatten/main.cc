@@ -90,7 +90,7 @@ int Flatten(const Options& options) {
   EntryList files;
   IncludeTree tree(files, *fs, out);
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
-  LastProgressCounts status(code, files);
+  LastProgressCounts status(shown, files);
   StderrMessages messages;
   StderrWarnings warnings;
 
