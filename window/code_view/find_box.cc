@@ -47,7 +47,7 @@ class ToggleInPlace : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Shortcut) return false;
-    static_cast<QCheckBox*>(watched)->animateClick();
+    static_cast<QCheckBox*>(watched)->click();
     return true;
   }
 };
