@@ -50,7 +50,11 @@ class MatchRowDelegate : public QStyledItemDelegate {
     const QPoint match = index.data(FindAllModel::kMatchRole).toPoint();
     item.text.clear();
     item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
-    const QRect area = item.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    // Rows are as wide as the list shows, however long their text.
+    QRect area = item.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    if (const auto* list = qobject_cast<const QAbstractItemView*>(item.widget)) {
+      area.setRight(std::min(area.right(), list->viewport()->width() - 1 - kTextMargin));
+    }
     const bool selected = (item.state & QStyle::State_Selected) != 0;
     QTextOption layout_option;
     layout_option.setWrapMode(QTextOption::NoWrap);
@@ -63,7 +67,7 @@ class MatchRowDelegate : public QStyledItemDelegate {
     const qreal width = area.width();
     if (layout.lineAt(0).cursorToX(match_start + match.y()) > width) {
       // The place stays; the text after it starts a little before the match.
-      const int place_end = static_cast<int>(text.indexOf(QLatin1Char(':'))) + 1;
+      const int place_end = index.data(FindAllModel::kPlaceRole).toInt();
       const qreal target = layout.lineAt(0).cursorToX(match_start) - width / kMatchFromLeft;
       const int cut = std::max(place_end, layout.lineAt(0).xToCursor(target));
       if (cut > place_end) {
@@ -177,7 +181,7 @@ bool CutTo(QString& text, qsizetype characters) {
 }  // namespace
 
 QString FindAllModel::RowText(int row, std::optional<qsizetype> most_characters,
-                              QPoint* match_place) const {
+                              QPoint* match_place, int* place_size) const {
   const EditorCalls& editor = view_.Calls();
   const TextMatch& match = Match(row);
   const Position line = editor.LineFromPosition(match.start);
@@ -205,6 +209,7 @@ QString FindAllModel::RowText(int row, std::optional<qsizetype> most_characters,
     cut_end = CutTo(after, room) || matched_cut || cut_end;
   }
   if (from > start) before.prepend(kEllipsis);
+  if (place_size) *place_size = static_cast<int>(place.size());
   if (match_place) {
     *match_place =
         QPoint(static_cast<int>(place.size() + before.size()), static_cast<int>(matched.size()));
@@ -219,10 +224,15 @@ int FindAllModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant FindAllModel::data(const QModelIndex& index, int role) const {
-  if ((role != Qt::DisplayRole && role != kMatchRole) || !index.isValid() || Stale()) return {};
+  if ((role != Qt::DisplayRole && role != kMatchRole && role != kPlaceRole) || !index.isValid() ||
+      Stale()) {
+    return {};
+  }
   QPoint match_place;
-  QString text = RowText(index.row(), kShownCharacters, &match_place);
+  int place_size = 0;
+  QString text = RowText(index.row(), kShownCharacters, &match_place, &place_size);
   if (role == kMatchRole) return match_place;
+  if (role == kPlaceRole) return place_size;
   return text;
 }
 
@@ -238,6 +248,7 @@ FindAllList::FindAllList(ScintillaCodeView& view, QWidget& window)
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   list_->setItemDelegate(new MatchRowDelegate(view_, list_));
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   note_ = new QLabel(this);
   note_->hide();
   auto* layout = new QVBoxLayout(this);

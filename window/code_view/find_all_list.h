@@ -30,6 +30,8 @@ class FindAllModel : public QAbstractListModel {
   // The match's place in the row's text: a QPoint of its first character
   // and its length.
   static constexpr int kMatchRole = Qt::UserRole;
+  // The length of the row's place, "path:line:".
+  static constexpr int kPlaceRole = Qt::UserRole + 1;
 
   FindAllModel(const ScintillaCodeView& view, QObject* parent);
 
@@ -41,9 +43,9 @@ class FindAllModel : public QAbstractListModel {
   bool Stale() const;
   const TextMatch& Match(int row) const { return matches_[static_cast<std::size_t>(row)]; }
   // "place:text", the text cut around the match to about `most_characters`
-  // where given; where the match lies in it.
-  QString RowText(int row, std::optional<qsizetype> most_characters,
-                  QPoint* match_place = nullptr) const;
+  // where given; where the match lies in it, and how long the place is.
+  QString RowText(int row, std::optional<qsizetype> most_characters, QPoint* match_place = nullptr,
+                  int* place_size = nullptr) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
