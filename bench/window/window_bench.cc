@@ -43,13 +43,13 @@
 #include <sys/resource.h>
 #endif
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -371,7 +371,8 @@ void PrintOneFindAll(velkaro::FindBox& box, const QString& text, bool regular_ex
   timer.Stop();
   // The list lays its rows out in batches after it shows, its scroll bar
   // growing with each: until the bar has kept its range for seconds.
-  auto* list = box.parentWidget()->findChild<velkaro::FindAllList*>()->findChild<QListView*>();
+  auto* list =
+      box.parentWidget()->findChild<velkaro::FindAllList*>()->findChild<QAbstractItemView*>();
   Clock::time_point last_growth = Clock::now();
   for (int range = -1; Clock::now() - last_growth < std::chrono::seconds(3);) {
     QApplication::processEvents();

@@ -2,13 +2,13 @@
 // them: keys in the box, the list's rows after a real run, its copy, and its
 // jumps to the view, also after the text has changed under it.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QTest>
 #include <cstdint>
 #include <memory>
@@ -213,7 +213,7 @@ class FindAllTest : public QObject {
     QTest::keyClick(&field, Qt::Key_A, Qt::AltModifier);
 
     QTRY_COMPARE(Note(), note);
-    QListView& list = List();
+    QAbstractItemView& list = List();
     QCOMPARE(list.window()->isVisible(), !rows.isEmpty());
     QCOMPARE(list.model()->rowCount(), static_cast<int>(rows.size()));
     if (rows.isEmpty()) return;
@@ -263,7 +263,7 @@ class FindAllTest : public QObject {
     QTRY_COMPARE(Note(),
                  rows.isEmpty() ? QString("not found") : QString("%1 matches").arg(rows.size()));
     QStringList shown;
-    QListView& list = List();
+    QAbstractItemView& list = List();
     for (int row = 0; row < list.model()->rowCount(); ++row) {
       shown << list.model()->index(row, 0).data().toString();
     }
@@ -294,7 +294,7 @@ class FindAllTest : public QObject {
     OpenBox("beta");
     CheckBox(2).setChecked(true);
     QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
-    QListView& list = List();
+    QAbstractItemView& list = List();
     QTRY_COMPARE(list.model()->rowCount(), 4);
     QGuiApplication::clipboard()->setText("before");
 
@@ -362,7 +362,7 @@ class FindAllTest : public QObject {
     Run(*view_, root);
     OpenBox(pattern);
     QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
-    QListView& list = List();
+    QAbstractItemView& list = List();
     QTRY_COMPARE(list.model()->rowCount(), 1);
 
     const QModelIndex row = list.model()->index(0, 0);
@@ -408,7 +408,7 @@ class FindAllTest : public QObject {
     QVERIFY(box_->isVisible());
     if (find_all) {
       QCOMPARE(Note(), QString("Stopped: 3 matches"));
-      QListView& list = List();
+      QAbstractItemView& list = List();
       QCOMPARE(list.model()->rowCount(), 3);
       QVERIFY(list.window()->findChild<QLabel*>()->text().startsWith("Stopped by Esc at "));
     } else {
@@ -440,7 +440,7 @@ class FindAllTest : public QObject {
     view_->SendScintilla(Sci::SCI_GOTOPOS, 0L);
     OpenBox("beta");
     QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
-    QListView& list = List();
+    QAbstractItemView& list = List();
     QTRY_COMPARE(QApplication::focusWidget(), &list);
 
     Activate(list, row, by_enter);
@@ -474,7 +474,7 @@ class FindAllTest : public QObject {
     Run(*view_, project.root);
     OpenBox("beta");
     QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
-    QListView& list = List();
+    QAbstractItemView& list = List();
     QTRY_COMPARE(list.model()->rowCount(), 4);
 
     if (new_run) {
@@ -529,9 +529,11 @@ class FindAllTest : public QObject {
   // Match case, whole word, regular expression.
   QCheckBox& CheckBox(int index) const { return *box_->findChildren<QCheckBox*>().at(index); }
   QString Note() const { return box_->findChild<QLabel*>()->text(); }
-  QListView& List() const { return *window_->findChild<FindAllList*>()->findChild<QListView*>(); }
+  QAbstractItemView& List() const {
+    return *window_->findChild<FindAllList*>()->findChild<QAbstractItemView*>();
+  }
 
-  static void Activate(QListView& list, int row, bool by_enter) {
+  static void Activate(QAbstractItemView& list, int row, bool by_enter) {
     const QModelIndex index = list.model()->index(row, 0);
     if (by_enter) {
       list.setCurrentIndex(index);

@@ -8,7 +8,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -17,6 +16,7 @@
 #include <functional>
 #include <utility>
 
+#include "window/code_view/row_list_view.h"
 #include "window/code_view/scintilla_code_view.h"
 
 namespace velkaro {
@@ -114,15 +114,15 @@ class MatchRowDelegate : public QStyledItemDelegate {
 };
 
 // Copies with the list's own key, which would copy the current row alone.
-class MatchListView : public QListView {
+class MatchListView : public RowListView {
  public:
   MatchListView(std::function<void()> copy, QWidget* parent)
-      : QListView(parent), copy_(std::move(copy)) {}
+      : RowListView(parent), copy_(std::move(copy)) {}
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (!event->matches(QKeySequence::Copy)) {
-      QListView::keyPressEvent(event);
+      RowListView::keyPressEvent(event);
       return;
     }
     copy_();
@@ -242,9 +242,6 @@ FindAllList::FindAllList(ScintillaCodeView& view, QWidget& window)
   model_ = new FindAllModel(view, this);
   list_ = new MatchListView([this] { CopySelectedRows(); }, this);
   list_->setModel(model_);
-  // Every row is one line high, so the list never asks for the rows it
-  // does not show.
-  list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   list_->setItemDelegate(new MatchRowDelegate(view_, list_));

@@ -11,10 +11,10 @@
 #include "window/code_view/text_match.h"
 
 class QLabel;
-class QListView;
 
 namespace velkaro {
 
+class RowListView;
 class ScintillaCodeView;
 
 // The matches' byte positions in the view's text, and nothing else: a row's
@@ -81,7 +81,7 @@ class FindAllList : public QDialog {
 
   ScintillaCodeView& view_;
   FindAllModel* model_;
-  QListView* list_;
+  RowListView* list_;
   QLabel* note_;
 };
 
