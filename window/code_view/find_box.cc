@@ -149,6 +149,9 @@ SearchOptions FindBox::Options(bool backwards) const {
 
 bool FindBox::BetweenSlices(const QString& progress, std::uint64_t changes) {
   note_->setText(progress);
+  // Painted now: a repaint asked for waits on the window's next frame, which
+  // may fall after the next slice.
+  note_->repaint();
   QCoreApplication::processEvents();
   return !stop_pressed_ && view_.TextChanges() == changes;
 }

@@ -13,7 +13,7 @@ class SearchSlices {
  public:
   using Clock = std::chrono::steady_clock;
   // A slice leaves room in the window's frame for the repaint after it.
-  static constexpr Clock::duration kSliceTime = std::chrono::milliseconds(25);
+  static constexpr Clock::duration kSliceTime = std::chrono::milliseconds(20);
 
   // One slice without end: nothing runs between slices and the search is
   // never stopped.

@@ -178,8 +178,9 @@ class PlainSearch {
   WordEdges edges_;
 };
 
-// A slice's worth of plain text, and more than a needle's reach.
-constexpr Position kSliceBytes = Position{1} << 20;
+// Plain text searched between two looks at the clock: a small part of a
+// slice's time, and more than a needle's reach.
+constexpr Position kSliceBytes = Position{256} << 10;
 
 Position SliceBytes(const PlainSearch& search) { return std::max(kSliceBytes, 2 * search.Reach()); }
 
