@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "window/code_view/search_slices.h"
+
 namespace velkaro {
 namespace {
 
@@ -231,17 +233,45 @@ TEST(RegexSearch, RefusedPatternsGivePcreMessageAndOffset) {
   }
 }
 
-// The JIT's stack holds no match this long of a group repeated lazily:
-// PCRE2's interpreter finds it.
-TEST(RegexSearch, GoesOnWithoutTheJitWhereItsStackRunsOut) {
+// A define of many lines up to its #undef, found by a group repeated lazily.
+std::string LongDefine() {
   std::string text = "x\r\n#define X \\\r\n";
   for (int i = 0; i < 100'000; ++i) text += "a\r\n";
-  text += "#undef X\r\n";
-  Regex regex("#define(.|\\s)*?#undef", kMatchCase);
+  return text + "#undef X\r\n";
+}
+constexpr const char* kDefineToUndef = "#define(.|\\s)*?#undef";
+
+// The JIT's stack holds no match this long: PCRE2's interpreter finds it.
+TEST(RegexSearch, GoesOnWithoutTheJitWhereItsStackRunsOut) {
+  const std::string text = LongDefine();
+  Regex regex(kDefineToUndef, kMatchCase);
   const std::optional<TextMatch> found = regex.Find(text, 0);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->start, 3);
   EXPECT_EQ(found->end, static_cast<Position>(text.size()) - 4);
+}
+
+// One try longer than a slice: the break between slices runs inside it, and
+// stops it when it answers so.
+TEST(RegexSearch, BreaksInsideALongTry) {
+  const std::string text = LongDefine();
+  for (const bool go_on : {true, false}) {
+    int breaks = 0;
+    SearchSlices slices([&](Position) {
+      ++breaks;
+      return go_on;
+    });
+    Regex regex(kDefineToUndef, kMatchCase, &slices);
+    const std::optional<TextMatch> found = regex.Find(text, 0);
+    EXPECT_EQ(found.has_value(), go_on);
+    EXPECT_EQ(slices.Stopped(), !go_on);
+    EXPECT_GE(breaks, 1);
+    if (go_on) {
+      EXPECT_EQ(found->end, static_cast<Position>(text.size()) - 4);
+    } else {
+      EXPECT_EQ(breaks, 1);
+    }
+  }
 }
 
 TEST(RegexSearch, SearchGivenUpGivesPcreMessage) {

@@ -24,15 +24,21 @@ using Owner = std::unique_ptr<T, Free<T, kFree>>;
 // machine stack the JIT has without a stack of its own.
 constexpr std::size_t kJitStackStart = std::size_t{32} * 1024;
 constexpr std::size_t kJitStackMost = std::size_t{8} * 1024 * 1024;
-// The work PCRE2 may spend on one try, which no slice can cut: about a
-// slice's time, by the JIT and by the interpreter alike.
-constexpr std::uint32_t kTryMatchLimit = 1'000'000;
+// The work PCRE2 spends on one try before the try is taken again with a
+// callout at every item of the pattern, between which the slices' break can
+// run: a small part of a slice's time.
+constexpr std::uint32_t kTryMatchLimit = 100'000;
+// The work of one try taken so, after which PCRE2 gives up: its own default.
+constexpr std::uint32_t kLongTryMatchLimit = 10'000'000;
+// Of the callouts at every item, those that read the clock.
+constexpr unsigned kCalloutsPerClockRead = 1024;
 
-// What the callout at the pattern's start answers, every try, once a slice's
-// time is up: pcre2_match returns it.
+// What the callouts answer once a slice's time is up, at the next try (or
+// once the search is stopped, in a long try): pcre2_match returns it.
 constexpr int kSliceOver = -1000;
 // Before the pattern: a callout at each try, and the whole word's bounds.
 constexpr std::string_view kCalloutPrefix = "(?C1)";
+constexpr std::uint32_t kTryCallout = 1;
 constexpr std::string_view kWholeWordPrefix = "(?<!\\w)(?:";
 // \E ends a \Q quote left open; (?x) and CR LF end a # comment
 // left open under the pattern's own (?x), and are nothing otherwise.
@@ -97,20 +103,33 @@ Code Compile(std::string_view pattern, std::uint32_t flags, const CompileContext
 
 struct Regex::Pcre {
   Owner<pcre2_code, pcre2_code_free> code;
+  // The same with a callout at every item, for a long try.
+  Owner<pcre2_code, pcre2_code_free> long_try_code;
   Owner<pcre2_match_data, pcre2_match_data_free> match_data;
   Owner<pcre2_match_context, pcre2_match_context_free> match_context;
   Owner<pcre2_jit_stack, pcre2_jit_stack_free> jit_stack;
   SearchSlices* slices = nullptr;
-  // The start of the try the callout stopped.
+  // The start of the try the callout stopped, and of the latest try.
   PCRE2_SIZE resume_at = 0;
+  PCRE2_SIZE try_start = 0;
   // Once the JIT's stack has not held a match of the pattern.
   bool interpret = false;
+  // While a long try is taken with long_try_code.
+  bool long_try = false;
+  unsigned callouts = 0;
 
-  static int AtTry(pcre2_callout_block* block, void* data) {
+  static int AtCallout(pcre2_callout_block* block, void* data) {
     auto& pcre = *static_cast<Pcre*>(data);
-    if (!pcre.slices || !pcre.slices->TimeUp()) return 0;
-    pcre.resume_at = block->start_match;
-    return kSliceOver;
+    if (block->callout_number == kTryCallout) pcre.try_start = block->start_match;
+    if (!pcre.slices) return 0;
+    if (!pcre.long_try) {
+      if (block->callout_number != kTryCallout || !pcre.slices->TimeUp()) return 0;
+      pcre.resume_at = block->start_match;
+      return kSliceOver;
+    }
+    // A try that no slice holds: the break runs from inside it.
+    if (++pcre.callouts % kCalloutsPerClockRead != 0 || !pcre.slices->TimeUp()) return 0;
+    return pcre.slices->Next(static_cast<Position>(block->start_match)) ? 0 : kSliceOver;
   }
 };
 
@@ -144,15 +163,17 @@ Regex::Regex(std::string_view pattern, RegexOptions options, SearchSlices* slice
   const std::size_t inserted =
       kCalloutPrefix.size() + (options.whole_word ? kWholeWordPrefix.size() : 0);
   pcre_->code = Compile(wrapped, flags, context, static_cast<Position>(inserted));
+  pcre_->long_try_code =
+      Compile(wrapped, flags | PCRE2_AUTO_CALLOUT, context, static_cast<Position>(inserted));
   // Where the platform has no JIT, pcre2_match interprets the compiled pattern.
   pcre2_jit_compile(pcre_->code.get(), PCRE2_JIT_COMPLETE);
+  pcre2_jit_compile(pcre_->long_try_code.get(), PCRE2_JIT_COMPLETE);
   pcre_->match_data.reset(pcre2_match_data_create_from_pattern(pcre_->code.get(), nullptr));
   pcre_->match_context.reset(pcre2_match_context_create(nullptr));
   pcre_->jit_stack.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMost, nullptr));
   if (!pcre_->match_data || !pcre_->match_context || !pcre_->jit_stack) throw std::bad_alloc();
   pcre2_jit_stack_assign(pcre_->match_context.get(), nullptr, pcre_->jit_stack.get());
-  pcre2_set_match_limit(pcre_->match_context.get(), kTryMatchLimit);
-  pcre2_set_callout(pcre_->match_context.get(), &Pcre::AtTry, pcre_.get());
+  pcre2_set_callout(pcre_->match_context.get(), &Pcre::AtCallout, pcre_.get());
 }
 
 Regex::~Regex() = default;
@@ -171,19 +192,29 @@ std::optional<TextMatch> Regex::Match(std::string_view text, Position from, bool
   // An empty text has no buffer.
   const char* bytes = text.empty() ? "" : text.data();
   int result = 0;
+  pcre_->long_try = false;
+  // Takes the search on again from `at`, the start of a later try.
+  const auto resume = [&](PCRE2_SIZE at) {
+    not_empty_at_from = not_empty_at_from && static_cast<Position>(at) == from;
+    from = static_cast<Position>(at);
+  };
   for (;;) {
     std::uint32_t flags = ends_in_line_end ? PCRE2_NOTEOL : 0;
     if (not_empty_at_from) flags |= PCRE2_NOTEMPTY_ATSTART;
     if (pcre_->interpret) flags |= PCRE2_NO_JIT;
-    result = pcre2_match(pcre_->code.get(), reinterpret_cast<PCRE2_SPTR>(bytes), text.size(),
-                         static_cast<PCRE2_SIZE>(from), flags, pcre_->match_data.get(),
-                         pcre_->match_context.get());
+    pcre2_set_match_limit(pcre_->match_context.get(),
+                          pcre_->long_try ? kLongTryMatchLimit : kTryMatchLimit);
+    result =
+        pcre2_match(pcre_->long_try ? pcre_->long_try_code.get() : pcre_->code.get(),
+                    reinterpret_cast<PCRE2_SPTR>(bytes), text.size(), static_cast<PCRE2_SIZE>(from),
+                    flags, pcre_->match_data.get(), pcre_->match_context.get());
     if (result == PCRE2_ERROR_JIT_STACKLIMIT && !pcre_->interpret) {
       pcre_->interpret = true;
+    } else if (result == PCRE2_ERROR_MATCHLIMIT && !pcre_->long_try) {
+      resume(pcre_->try_start);
+      pcre_->long_try = true;
     } else if (result == kSliceOver) {
-      const auto resume_at = static_cast<Position>(pcre_->resume_at);
-      not_empty_at_from = not_empty_at_from && resume_at == from;
-      from = resume_at;
+      resume(pcre_->resume_at);
       if (!pcre_->slices->Next(from)) return std::nullopt;
     } else {
       break;

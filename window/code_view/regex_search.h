@@ -48,9 +48,9 @@ struct RegexOptions {
 // search goes on in PCRE2's interpreter.
 //
 // With slices, a search stops when a slice's time is up and goes on, once
-// SearchSlices::Next has run, from the try it was making; one try takes about
-// a slice's time at most before PCRE2 gives up on it. A search stopped finds
-// nothing, and so does every search after it.
+// SearchSlices::Next has run, from the try it was making; a try longer than a
+// slice is taken again with the break run from inside it. A search stopped
+// finds nothing, and so does every search after it.
 class Regex {
  public:
   // The first block FindLast searches, back from where it starts.
