@@ -290,16 +290,11 @@ class FindAllTest : public QObject {
     QFETCH(QString, note);
     const test::TempTree tree;
     const Project project(tree);
-    Run(*view_, project.root);
-    OpenBox("beta");
     CheckBox(2).setChecked(true);
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
-    QAbstractItemView& list = List();
-    QTRY_COMPARE(list.model()->rowCount(), 4);
+    QAbstractItemView& list = RunAndListBeta(project);
     QGuiApplication::clipboard()->setText("before");
 
-    OpenBox(pattern);
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
+    FindAllOf(pattern);
 
     QTRY_COMPARE(Note(), note);
     QCOMPARE(list.model()->rowCount(), 0);
@@ -360,8 +355,7 @@ class FindAllTest : public QObject {
                                    std::string(40, '\t') + std::string(60, 'y') + "needle" +
                                    std::string(100, 'z') + "\n");
     Run(*view_, root);
-    OpenBox(pattern);
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
+    FindAllOf(pattern);
     QAbstractItemView& list = List();
     QTRY_COMPARE(list.model()->rowCount(), 1);
 
@@ -438,8 +432,7 @@ class FindAllTest : public QObject {
     const Project project(tree);
     Run(*view_, project.root);
     view_->SendScintilla(Sci::SCI_GOTOPOS, 0L);
-    OpenBox("beta");
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
+    FindAllOf("beta");
     QAbstractItemView& list = List();
     QTRY_COMPARE(QApplication::focusWidget(), &list);
 
@@ -471,11 +464,7 @@ class FindAllTest : public QObject {
     QFETCH(bool, repainted);
     const test::TempTree tree;
     const Project project(tree);
-    Run(*view_, project.root);
-    OpenBox("beta");
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
-    QAbstractItemView& list = List();
-    QTRY_COMPARE(list.model()->rowCount(), 4);
+    QAbstractItemView& list = RunAndListBeta(project);
 
     if (new_run) {
       tree.Write("code/a.dm", "beta\n");
@@ -499,8 +488,7 @@ class FindAllTest : public QObject {
     QCOMPARE(list.window()->findChild<QLabel*>()->text(),
              "The text has changed: press Find All again");
 
-    OpenBox("beta");
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
+    FindAllOf("beta");
     QTRY_COMPARE(QApplication::focusWidget(), &list);
     // After the edit the origins are gone: the rows name the view's lines.
     const QString first_row = new_run ? project.a_path + ":1:beta"
@@ -522,6 +510,21 @@ class FindAllTest : public QObject {
     QTRY_COMPARE(QApplication::activeWindow(), box_);
     QCOMPARE(QApplication::focusWidget(), &Field());
     Field().setText(text);
+  }
+
+  // Opens the box with `text` and presses Alt+A there, for Find All.
+  void FindAllOf(const QString& text) {
+    OpenBox(text);
+    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
+  }
+
+  // A run of the project with Find All's list of its four "beta".
+  QAbstractItemView& RunAndListBeta(const Project& project) {
+    Run(*view_, project.root);
+    FindAllOf("beta");
+    QAbstractItemView& list = List();
+    [&] { QTRY_COMPARE(list.model()->rowCount(), 4); }();
+    return list;
   }
 
   QLineEdit& Field() const { return *box_->findChild<QLineEdit*>(); }
