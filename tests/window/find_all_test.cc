@@ -413,6 +413,37 @@ class FindAllTest : public QObject {
     }
   }
 
+  // The list's keys move the current row and extend the selection as a
+  // list's do; Ctrl+C copies the rows selected, in order.
+  void ListKeys() {
+    const test::TempTree tree;
+    const Project project(tree);
+    QAbstractItemView& list = RunAndListBeta(project);
+    QTRY_COMPARE(QApplication::focusWidget(), &list);
+    QCOMPARE(list.currentIndex().row(), 0);
+
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.currentIndex().row(), 3);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(list.currentIndex().row(), 2);
+    QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    const QString root_line = project.root_path + ":3:beta in root\n";
+    const QString a_line = project.a_path + ":1:" + kALine1 + "\n";
+    QCOMPARE(QGuiApplication::clipboard()->text(), root_line + a_line);
+
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(list.currentIndex().row(), 0);
+    QTest::keyClick(&list, Qt::Key_PageDown, Qt::ShiftModifier);
+    QCOMPARE(list.currentIndex().row(), 3);
+    QCOMPARE(list.selectionModel()->selectedIndexes().size(), 4);
+    // A click selects its row alone.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualRect(list.model()->index(1, 0)).center());
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), root_line);
+  }
+
   // Enter or a double-click on a row selects its match in the view, scrolled
   // into sight, and gives the view the keyboard.
   void Jumps_data() {
