@@ -23,9 +23,9 @@
 // With --find-all or --find-all-regex, in place of Select All, Copy and
 // find: opens the find box and clicks Find All once for TEXT (a regular
 // expression with the second), and prints its time from the click to the
-// list shown and to its last row laid out, the repaints of any window
-// meanwhile and the longest time without one, the box's note, the rows
-// listed and the peak memory before and after it.
+// list shown, the repaints of any window meanwhile and the longest time
+// without one, the box's note, the rows listed and the peak memory before
+// and after it.
 //
 // With --end, in place of Select All, Copy and find: presses Ctrl+Home, then
 // Ctrl+End in the code view, and prints where the caret went (its byte and
@@ -52,7 +52,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -369,23 +368,11 @@ void PrintOneFindAll(velkaro::FindBox& box, const QString& text, bool regular_ex
   QApplication::processEvents();
   const Clock::duration took = Clock::now() - start;
   timer.Stop();
-  // The list lays its rows out in batches after it shows, its scroll bar
-  // growing with each: until the bar has kept its range for seconds.
+  QApplication::instance()->removeEventFilter(&timer);
   auto* list =
       box.parentWidget()->findChild<velkaro::FindAllList*>()->findChild<QAbstractItemView*>();
-  Clock::time_point last_growth = Clock::now();
-  for (int range = -1; Clock::now() - last_growth < std::chrono::seconds(3);) {
-    QApplication::processEvents();
-    if (list->verticalScrollBar()->maximum() != range) {
-      range = list->verticalScrollBar()->maximum();
-      last_growth = Clock::now();
-    }
-  }
-  const Clock::duration laid_out = last_growth - start;
-  QApplication::instance()->removeEventFilter(&timer);
   std::printf("find all:       %.1f ms, %s, %d rows\n", Milliseconds(took),
               qPrintable(box.findChild<QLabel*>()->text()), list->model()->rowCount());
-  std::printf("find all list:  %.1f ms to lay out its last row\n", Milliseconds(laid_out));
   std::printf("find all repaints: %d, longest gap %.1f ms\n", timer.repaints,
               Milliseconds(timer.longest_gap));
   std::printf("find all peak:  %.1f MB (%.1f MB before)\n", PeakMegabytes(), peak_before);

@@ -34,8 +34,8 @@
 # each, made once in velkaro-bench-find-all-5000000 of the temporary
 # folder), on the offscreen platform, one window each: of ";" (5,000,000
 # matches), of " " (20,000,000) and of the regular expression "x*"
-# (70,000,000): the time to the list shown and to its last row laid out, the
-# longest time without a repaint (target 50 ms) and the peak memory.
+# (70,000,000): the time to the list shown, the longest time without a
+# repaint (target 50 ms) and the peak memory.
 #
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the large project's parameters.
@@ -167,7 +167,7 @@ find_all_lines() { # NAME MODE TEXT
     die "the window's Find All failed: $(cat "$report")"
   local gap
   gap=$(field "find all repaints" | sed 's/.*longest gap \([0-9.]*\) ms/\1/')
-  printf '  %-8s %s; %s\n' "$1:" "$(field "find all")" "$(field "find all list")"
+  printf '  %-8s %s\n' "$1:" "$(field "find all")"
   awk -v g="$gap" -v peak="$(field "find all peak")" 'BEGIN {
     printf "           longest gap %.1f ms (target 50 ms: %s), peak %s\n", g,
       (g <= 50 ? "met" : "MISSED"), peak }'
