@@ -1,7 +1,7 @@
 // velkaro-window-bench: one Begin of the real window over the given root
 // files, on the offscreen platform unless another is asked for.
 //
-// Usage: velkaro-window-bench [--end] ROOT...
+// Usage: velkaro-window-bench [--end | --find-all TEXT | --find-all-regex TEXT] ROOT...
 //
 // Prints the run's time, the number of repaints and the longest time without
 // one (from the click to the first repaint, between two, and from the last to
@@ -20,6 +20,13 @@
 // 100 MB, and of a regular expression that starts with a word and finds the
 // same matches.
 //
+// With --find-all or --find-all-regex, in place of Select All, Copy and
+// find: opens the find box and clicks Find All once for TEXT (a regular
+// expression with the second), and prints its time from the click to the
+// list shown, the repaints of any window meanwhile and the longest time
+// without one, the box's note, the rows listed and the peak memory before
+// and after it.
+//
 // With --end, in place of Select All, Copy and find: presses Ctrl+Home, then
 // Ctrl+End in the code view, and prints where the caret went (its byte and
 // line), the editor's line count, and the last line that holds more than its
@@ -36,6 +43,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -53,6 +61,7 @@
 #include <string_view>
 #include <utility>
 
+#include "window/code_view/find_all_list.h"
 #include "window/code_view/find_box.h"
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
@@ -344,13 +353,42 @@ bool PrintFindAlls(velkaro::FindBox& box) {
   return right;
 }
 
+// One Find All of `text` from the shown box, its slices' repaints timed.
+void PrintOneFindAll(velkaro::FindBox& box, const QString& text, bool regular_expression) {
+  box.Open();
+  QApplication::processEvents();
+  box.findChild<QLineEdit*>()->setText(text);
+  box.findChildren<QCheckBox*>().at(2)->setChecked(regular_expression);
+  const double peak_before = PeakMegabytes();
+  RepaintTimer timer;
+  QApplication::instance()->installEventFilter(&timer);
+  timer.Start();
+  const Clock::time_point start = Clock::now();
+  box.FindAll();
+  QApplication::processEvents();
+  const Clock::duration took = Clock::now() - start;
+  timer.Stop();
+  QApplication::instance()->removeEventFilter(&timer);
+  auto* list =
+      box.parentWidget()->findChild<velkaro::FindAllList*>()->findChild<QAbstractItemView*>();
+  std::printf("find all:       %.1f ms, %s, %d rows\n", Milliseconds(took),
+              qPrintable(box.findChild<QLabel*>()->text()), list->model()->rowCount());
+  std::printf("find all repaints: %d, longest gap %.1f ms\n", timer.repaints,
+              Milliseconds(timer.longest_gap));
+  std::printf("find all peak:  %.1f MB (%.1f MB before)\n", PeakMegabytes(), peak_before);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool to_end = argc >= 2 && std::string_view(argv[1]) == "--end";
-  const int first_root = to_end ? 2 : 1;
+  const std::string_view mode = argc >= 2 ? argv[1] : "";
+  const bool to_end = mode == "--end";
+  const bool find_all = mode == "--find-all" || mode == "--find-all-regex";
+  const int first_root = to_end ? 2 : find_all ? 3 : 1;
   if (argc <= first_root || std::string_view(argv[first_root]).starts_with("-")) {
-    std::fprintf(stderr, "Usage: velkaro-window-bench [--end] ROOT...\n");
+    std::fprintf(stderr,
+                 "Usage: velkaro-window-bench [--end | --find-all TEXT | --find-all-regex TEXT] "
+                 "ROOT...\n");
     return 2;
   }
   // As the program does.
@@ -403,6 +441,11 @@ int main(int argc, char** argv) {
   std::printf("clock read:     %.1f ns\n", ClockReadNanoseconds());
 
   form.CodeMemo->setFocus();
+  if (find_all) {
+    PrintOneFindAll(*form.findChild<velkaro::FindBox*>(), QString::fromLocal8Bit(argv[2]),
+                    mode == "--find-all-regex");
+    return errors.count == 0 ? 0 : 1;
+  }
   const bool right = to_end
                          ? PrintEnd(*form.CodeMemo)
                          : PrintSelectCopyFind(*form.CodeMemo, text_megabytes) && PrintGoTo(form) &&

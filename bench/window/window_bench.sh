@@ -35,6 +35,13 @@
 # about 100,000 times, and of a regular expression that starts with a word,
 # against their targets: 0.2 s, 0.5 s and 0.3 s.
 #
+# Last, Find All on one file of 5,000,000 lines, 75 MB ("var xx = 1 +2;"
+# each, made once in velkaro-bench-find-all-5000000 of the temporary
+# folder), on the offscreen platform, one window each: of ";" (5,000,000
+# matches), of " " (20,000,000) and of the regular expression "x*"
+# (70,000,000): the time to the list shown, the longest time without a
+# repaint (target 50 ms) and the peak memory.
+#
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the large project's parameters.
 set -euo pipefail
@@ -184,3 +191,27 @@ find_all() { # NAME FIELD TARGET_MS
 find_all "find all, none" "not found" 200
 find_all "find all, phrase" phrase 500
 find_all "find all, regex" regex 300
+
+# --- Find All of millions of matches in one file of 5,000,000 lines.
+lines_dir=$base/velkaro-bench-find-all-5000000
+lines=$lines_dir/lines.dm
+if [[ ! -s $lines ]]; then
+  mkdir -p "$lines_dir"
+  yes 'var xx = 1 +2;' | head -n 5000000 > "$lines.new"
+  mv -- "$lines.new" "$lines"
+fi
+echo
+echo "find all in $(du -m "$lines" | cut -f1) MB of 5,000,000 lines, offscreen:"
+find_all_lines() { # NAME MODE TEXT
+  QT_QPA_PLATFORM=offscreen "$window" "$2" "$3" "$lines" > "$report" 2>/dev/null ||
+    die "the window's Find All failed: $(cat "$report")"
+  local gap
+  gap=$(field "find all repaints" | sed 's/.*longest gap \([0-9.]*\) ms/\1/')
+  printf '  %-8s %s\n' "$1:" "$(field "find all")"
+  awk -v g="$gap" -v peak="$(field "find all peak")" 'BEGIN {
+    printf "           longest gap %.1f ms (target 50 ms: %s), peak %s\n", g,
+      (g <= 50 ? "met" : "MISSED"), peak }'
+}
+find_all_lines '";"' --find-all ';'
+find_all_lines '" "' --find-all ' '
+find_all_lines '"x*"' --find-all-regex 'x*'

@@ -2,12 +2,13 @@
 // them: keys in the box, the list's rows after a real run, its copy, and its
 // jumps to the view, also after the text has changed under it.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QTest>
 #include <cstdint>
 #include <memory>
@@ -212,7 +213,7 @@ class FindAllTest : public QObject {
     QTest::keyClick(&field, Qt::Key_A, Qt::AltModifier);
 
     QTRY_COMPARE(Note(), note);
-    QListView& list = List();
+    QAbstractItemView& list = List();
     QCOMPARE(list.window()->isVisible(), !rows.isEmpty());
     QCOMPARE(list.model()->rowCount(), static_cast<int>(rows.size()));
     if (rows.isEmpty()) return;
@@ -226,6 +227,221 @@ class FindAllTest : public QObject {
     QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), rows.join('\n') + '\n');
+  }
+
+  // A run of lines ended by CR LF, "abc  ", "def", "ghi" in the root and "x\t"
+  // and "y" in the file it includes: Find All's rows, one a match, where the
+  // lines end between CR and LF nowhere and the last CR LF ends the last line.
+  void LinesOfARun_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("rows");  // "R" for the root's path, "B" for b.dm's
+    QTest::newRow("blanks at the end") << "\\s+$" << QStringList{"R:1:abc  ", "B:1:x\t"};
+    QTest::newRow("a line start after a CR") << "\\r^" << QStringList{};
+    QTest::newRow("a line end before an LF") << "$\\n" << QStringList{};
+    QTest::newRow("every line's end")
+        << "$" << QStringList{"R:1:abc  ", "R:2:def", "R:3:ghi", "B:1:x\t", "B:2:y"};
+    QTest::newRow("everything or nothing")
+        << "x*" << QStringList{"R:1:abc  ", "R:1:abc  ", "R:1:abc  ", "R:1:abc  ", "R:1:abc  ",
+                               "R:1:abc  ", "R:2:def",   "R:2:def",   "R:2:def",   "R:2:def",
+                               "R:3:ghi",   "R:3:ghi",   "R:3:ghi",   "R:3:ghi",   "B:1:x\t",
+                               "B:1:x\t",   "B:1:x\t",   "B:2:y",     "B:2:y"};
+  }
+
+  void LinesOfARun() {
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, rows);
+    const test::TempTree tree;
+    tree.Write("b.dm", "x\t\r\ny\r\n");
+    const std::string root = tree.Write("main.dme", "abc  \r\ndef\r\nghi\r\n#include \"b.dm\"\r\n");
+    Run(*view_, root);
+    QCOMPARE(view_->Text().LineCount(), std::size_t{5});
+    OpenBox(pattern);
+    CheckBox(2).setChecked(true);
+
+    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
+
+    QTRY_COMPARE(Note(),
+                 rows.isEmpty() ? QString("not found") : QString("%1 matches").arg(rows.size()));
+    QStringList shown;
+    QAbstractItemView& list = List();
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+      shown << list.model()->index(row, 0).data().toString();
+    }
+    for (QString& row : rows) {
+      row.replace(0, 1,
+                  QString::fromStdString(tree.Native(row.startsWith('R') ? "main.dme" : "b.dm")));
+    }
+    QCOMPARE(shown, rows);
+  }
+
+  // A pattern refused, or a search with no match, after one that listed
+  // matches: the list is emptied and hidden, and nothing stale is copied.
+  void NoMatchEmptiesTheList_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("refused") << "beta("
+                             << "Error at offset 5: missing closing parenthesis";
+    QTest::newRow("no match") << "delta"
+                              << "not found";
+  }
+
+  void NoMatchEmptiesTheList() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, note);
+    const test::TempTree tree;
+    const Project project(tree);
+    CheckBox(2).setChecked(true);
+    QAbstractItemView& list = RunAndListBeta(project);
+    QGuiApplication::clipboard()->setText("before");
+
+    FindAllOf(pattern);
+
+    QTRY_COMPARE(Note(), note);
+    QCOMPARE(list.model()->rowCount(), 0);
+    QVERIFY(!list.window()->isVisible());
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+  }
+
+  // Alt and an option's letter toggle it and leave the keyboard in the text:
+  // what is typed next goes on into it.
+  void OptionKeysKeepTheText_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("option");
+    QTest::newRow("Alt+C") << Qt::Key_C << 0;
+    QTest::newRow("Alt+W") << Qt::Key_W << 1;
+    QTest::newRow("Alt+R") << Qt::Key_R << 2;
+  }
+
+  void OptionKeysKeepTheText() {
+    QFETCH(Qt::Key, key);
+    QFETCH(int, option);
+    OpenBox("bet");
+    QLineEdit& field = Field();
+
+    QTest::keyClick(&field, key, Qt::AltModifier);
+
+    QTRY_VERIFY(CheckBox(option).isChecked());
+    QCOMPARE(QApplication::focusWidget(), &field);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QCOMPARE(field.text(), QString("beta"));
+    QTest::keyClick(&field, key, Qt::AltModifier);
+    QTRY_VERIFY(!CheckBox(option).isChecked());
+    QCOMPARE(QApplication::focusWidget(), &field);
+  }
+
+  // A row shows where its match lies; a long line is cut around the match,
+  // an ellipsis where it is cut, so a match far into it is in the row.
+  void RowsShowTheMatch_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");  // of the row, after its place
+    QTest::addColumn<int>("match");     // where the match starts in it
+    const QString tabs(40, '\t');
+    QTest::newRow("at the start") << "beta"
+                                  << "beta " + QString(495, 'x') + QChar(0x2026) << 0;
+    QTest::newRow("far into a long line")
+        << "needle" << QChar(0x2026) + tabs + QString(60, 'y') + "needle" + QString(100, 'z')
+        << 101;
+  }
+
+  void RowsShowTheMatch() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(int, match);
+    const test::TempTree tree;
+    const std::string root =
+        tree.Write("main.dme", "beta " + std::string(1000, 'x') + "\n" + std::string(500, 'y') +
+                                   std::string(40, '\t') + std::string(60, 'y') + "needle" +
+                                   std::string(100, 'z') + "\n");
+    Run(*view_, root);
+    FindAllOf(pattern);
+    QAbstractItemView& list = List();
+    QTRY_COMPARE(list.model()->rowCount(), 1);
+
+    const QModelIndex row = list.model()->index(0, 0);
+    const QString place =
+        QString::fromStdString(tree.Native("main.dme")) + (pattern == "beta" ? ":1:" : ":2:");
+    QCOMPARE(row.data().toString(), place + text);
+    QCOMPARE(row.data(FindAllModel::kMatchRole).toPoint(),
+             QPoint(static_cast<int>(place.size()) + match, static_cast<int>(pattern.size())));
+  }
+
+  // A search that takes more than a slice of time: Esc stops it, Find All
+  // keeping the matches found and saying so, and the box stays open.
+  void EscStopsASearch_data() {
+    QTest::addColumn<bool>("find_all");
+    QTest::newRow("Find All") << true;
+    QTest::newRow("Find Next") << false;
+  }
+
+  void EscStopsASearch() {
+    QFETCH(bool, find_all);
+    // Matches on the first lines, then words that each take the pattern a
+    // long while to pass over.
+    view_->Text().Clear();
+    for (int i = 0; i < 3; ++i) view_->Text().Append("abcd#");
+    for (int i = 0; i < 20'000; ++i) view_->Text().Append("var/a_b_c_d_e_f_g_h_i_j_k_l_m = 1");
+    view_->Text().Append("#");
+    view_->Flush();
+    view_->SendScintilla(Sci::SCI_GOTOPOS, 0L);
+    OpenBox("(\\w|_\\w)*\\w{3}#");
+    CheckBox(2).setChecked(true);
+    // After the matches, Find Next has none before the words.
+    if (!find_all) view_->SendScintilla(Sci::SCI_GOTOLINE, 4L);
+    // Taken by the first break between slices.
+    QCoreApplication::postEvent(&Field(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+
+    if (find_all) {
+      box_->FindAll();
+    } else {
+      box_->FindNext();
+    }
+
+    QVERIFY(box_->isVisible());
+    if (find_all) {
+      QCOMPARE(Note(), QString("Stopped: 3 matches"));
+      QAbstractItemView& list = List();
+      QCOMPARE(list.model()->rowCount(), 3);
+      QVERIFY(list.window()->findChild<QLabel*>()->text().startsWith("Stopped by Esc at "));
+    } else {
+      QCOMPARE(Note(), QString("Stopped"));
+      const long line_start = view_->SendScintilla(Sci::SCI_POSITIONFROMLINE, 4L);
+      QCOMPARE(view_->SendScintilla(Sci::SCI_GETSELECTIONSTART), line_start);
+      QCOMPARE(view_->SendScintilla(Sci::SCI_GETSELECTIONEND), line_start);
+    }
+  }
+
+  // The list's keys move the current row and extend the selection as a
+  // list's do; Ctrl+C copies the rows selected, in order.
+  void ListKeys() {
+    const test::TempTree tree;
+    const Project project(tree);
+    QAbstractItemView& list = RunAndListBeta(project);
+    QTRY_COMPARE(QApplication::focusWidget(), &list);
+    QCOMPARE(list.currentIndex().row(), 0);
+
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.currentIndex().row(), 3);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(list.currentIndex().row(), 2);
+    QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    const QString root_line = project.root_path + ":3:beta in root\n";
+    const QString a_line = project.a_path + ":1:" + kALine1 + "\n";
+    QCOMPARE(QGuiApplication::clipboard()->text(), root_line + a_line);
+
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(list.currentIndex().row(), 0);
+    QTest::keyClick(&list, Qt::Key_PageDown, Qt::ShiftModifier);
+    QCOMPARE(list.currentIndex().row(), 3);
+    QCOMPARE(list.selectionModel()->selectedIndexes().size(), 4);
+    // A click selects its row alone.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualRect(list.model()->index(1, 0)).center());
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), root_line);
   }
 
   // Enter or a double-click on a row selects its match in the view, scrolled
@@ -247,9 +463,8 @@ class FindAllTest : public QObject {
     const Project project(tree);
     Run(*view_, project.root);
     view_->SendScintilla(Sci::SCI_GOTOPOS, 0L);
-    OpenBox("beta");
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
-    QListView& list = List();
+    FindAllOf("beta");
+    QAbstractItemView& list = List();
     QTRY_COMPARE(QApplication::focusWidget(), &list);
 
     Activate(list, row, by_enter);
@@ -280,11 +495,7 @@ class FindAllTest : public QObject {
     QFETCH(bool, repainted);
     const test::TempTree tree;
     const Project project(tree);
-    Run(*view_, project.root);
-    OpenBox("beta");
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
-    QListView& list = List();
-    QTRY_COMPARE(list.model()->rowCount(), 4);
+    QAbstractItemView& list = RunAndListBeta(project);
 
     if (new_run) {
       tree.Write("code/a.dm", "beta\n");
@@ -308,8 +519,7 @@ class FindAllTest : public QObject {
     QCOMPARE(list.window()->findChild<QLabel*>()->text(),
              "The text has changed: press Find All again");
 
-    OpenBox("beta");
-    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
+    FindAllOf("beta");
     QTRY_COMPARE(QApplication::focusWidget(), &list);
     // After the edit the origins are gone: the rows name the view's lines.
     const QString first_row = new_run ? project.a_path + ":1:beta"
@@ -333,14 +543,31 @@ class FindAllTest : public QObject {
     Field().setText(text);
   }
 
+  // Opens the box with `text` and presses Alt+A there, for Find All.
+  void FindAllOf(const QString& text) {
+    OpenBox(text);
+    QTest::keyClick(&Field(), Qt::Key_A, Qt::AltModifier);
+  }
+
+  // A run of the project with Find All's list of its four "beta".
+  QAbstractItemView& RunAndListBeta(const Project& project) {
+    Run(*view_, project.root);
+    FindAllOf("beta");
+    QAbstractItemView& list = List();
+    [&] { QTRY_COMPARE(list.model()->rowCount(), 4); }();
+    return list;
+  }
+
   QLineEdit& Field() const { return *box_->findChild<QLineEdit*>(); }
 
   // Match case, whole word, regular expression.
   QCheckBox& CheckBox(int index) const { return *box_->findChildren<QCheckBox*>().at(index); }
   QString Note() const { return box_->findChild<QLabel*>()->text(); }
-  QListView& List() const { return *window_->findChild<FindAllList*>()->findChild<QListView*>(); }
+  QAbstractItemView& List() const {
+    return *window_->findChild<FindAllList*>()->findChild<QAbstractItemView*>();
+  }
 
-  static void Activate(QListView& list, int row, bool by_enter) {
+  static void Activate(QAbstractItemView& list, int row, bool by_enter) {
     const QModelIndex index = list.model()->index(row, 0);
     if (by_enter) {
       list.setCurrentIndex(index);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "window/code_view/search_slices.h"
+
 namespace velkaro {
 namespace {
 
@@ -31,6 +33,19 @@ std::string Describe(const Matches& matches) {
   for (const TextMatch& match : matches) text << '[' << match.start << ", " << match.end << ") ";
   return text.str();
 }
+
+Matches FindAll(Regex& regex, std::string_view text) {
+  MatchList found;
+  regex.FindAll(text, found);
+  Matches matches;
+  for (std::size_t i = 0; i < found.Size(); ++i) matches.push_back(found[i]);
+  return matches;
+}
+
+// Lines "abc  ", "def", "ghi", "x\t" and "y", each ended by CR LF: "abc  "
+// [0, 5), "def" [7, 10), "ghi" [12, 15), "x\t" [17, 19), "y" [21, 22), the
+// text 24 bytes.
+constexpr std::string_view kCrLfLines = "abc  \r\ndef\r\nghi\r\nx\t\r\ny\r\n";
 
 struct FindAllCase {
   const char* name;
@@ -77,6 +92,37 @@ TEST(RegexSearch, FindsEveryMatch) {
       {"é is a letter, whole word", kAccents, "caf", kWholeWord, {}},
       {"É and é, case ignored", kAccents, "CAF\u00c9", kIgnoreCase, {{0, 5}, {6, 11}}},
       {"É and é, match case", kAccents, "CAF\u00c9", kMatchCase, {}},
+      // Only CR LF ends a line: neither its CR nor its LF alone does.
+      {"blanks at a line's end", kCrLfLines, "\\s+$", kIgnoreCase, {{3, 5}, {18, 19}}},
+      {"no line start before an LF", kCrLfLines, "\\r^", kIgnoreCase, {}},
+      {"no line end after a CR", kCrLfLines, "$\\n", kIgnoreCase, {}},
+      {"blanks or none at each line's end",
+       kCrLfLines,
+       "\\s*$",
+       kIgnoreCase,
+       {{3, 5}, {5, 5}, {10, 10}, {15, 15}, {18, 19}, {19, 19}, {22, 22}}},
+      // The text's last CR LF ends its last line: no line follows it.
+      {"$ at each of five lines",
+       kCrLfLines,
+       "$",
+       kIgnoreCase,
+       {{5, 5}, {10, 10}, {15, 15}, {19, 19}, {22, 22}}},
+      {"the text's end after the last line", kCrLfLines, "\\z", kIgnoreCase, {}},
+      {"the last line end itself", kCrLfLines, "y\\r\\n", kIgnoreCase, {{21, 24}}},
+      // Whole word: no word character before the match nor after it,
+      // whatever the match starts or ends with.
+      {"whole word, starting with punctuation",
+       "istype(A,/obj/item/weapon) x/obj/item /obj/items /obj/item",
+       "/obj/item",
+       kWholeWord,
+       {{9, 18}, {49, 58}}},
+      {"whole word, punctuation alone", "a+b a++b (+)", "\\+", kWholeWord, {{10, 11}}},
+      {"whole word, the underscore is a word character", "a_b b _b", "b", kWholeWord, {{4, 5}}},
+      // What the search puts around a pattern for whole word leaves the
+      // pattern's own quoting and comments as they were.
+      {"whole word, an open quote", "a+b (a+b", "\\Qa+b", kWholeWord, {{0, 3}, {5, 8}}},
+      {"whole word, an open comment", "beta betas", "(?x)beta # the word", kWholeWord, {{0, 4}}},
+      {"whole word after leading options", "beta betas", "(*UCP)beta", kWholeWord, {{0, 4}}},
       // A byte that is not UTF-8 is a place no match crosses.
       {"a stray byte",
        "ab\xff"
@@ -87,7 +133,7 @@ TEST(RegexSearch, FindsEveryMatch) {
   };
   for (const FindAllCase& c : cases) {
     Regex regex(c.pattern, c.options);
-    EXPECT_EQ(Describe(regex.FindAll(c.text)), Describe(c.expected)) << c.name;
+    EXPECT_EQ(Describe(FindAll(regex, c.text)), Describe(c.expected)) << c.name;
   }
 }
 
@@ -183,6 +229,47 @@ TEST(RegexSearch, RefusedPatternsGivePcreMessageAndOffset) {
     } catch (const RegexError& error) {
       EXPECT_STREQ(error.what(), c.message) << c.pattern;
       EXPECT_EQ(error.Offset(), c.offset) << c.pattern;
+    }
+  }
+}
+
+// A define of many lines up to its #undef, found by a group repeated lazily.
+std::string LongDefine() {
+  std::string text = "x\r\n#define X \\\r\n";
+  for (int i = 0; i < 100'000; ++i) text += "a\r\n";
+  return text + "#undef X\r\n";
+}
+constexpr const char* kDefineToUndef = "#define(.|\\s)*?#undef";
+
+// The JIT's stack holds no match this long: PCRE2's interpreter finds it.
+TEST(RegexSearch, GoesOnWithoutTheJitWhereItsStackRunsOut) {
+  const std::string text = LongDefine();
+  Regex regex(kDefineToUndef, kMatchCase);
+  const std::optional<TextMatch> found = regex.Find(text, 0);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->start, 3);
+  EXPECT_EQ(found->end, static_cast<Position>(text.size()) - 4);
+}
+
+// One try longer than a slice: the break between slices runs inside it, and
+// stops it when it answers so.
+TEST(RegexSearch, BreaksInsideALongTry) {
+  const std::string text = LongDefine();
+  for (const bool go_on : {true, false}) {
+    int breaks = 0;
+    SearchSlices slices([&](Position) {
+      ++breaks;
+      return go_on;
+    });
+    Regex regex(kDefineToUndef, kMatchCase, &slices);
+    const std::optional<TextMatch> found = regex.Find(text, 0);
+    EXPECT_EQ(found.has_value(), go_on);
+    EXPECT_EQ(slices.Stopped(), !go_on);
+    EXPECT_GE(breaks, 1);
+    if (go_on) {
+      EXPECT_EQ(found->end, static_cast<Position>(text.size()) - 4);
+    } else {
+      EXPECT_EQ(breaks, 1);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "window/code_view/text_search.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <optional>
 
@@ -18,17 +19,52 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// The editor's plain search: SCI_SEARCHINTARGET over the whole range.
-std::optional<TextMatch> EditorFinds(const EditorCalls& editor, const QByteArray& needle,
-                                     SearchOptions options, Position from, Position to) {
-  editor.Call(Sci::SCI_SETSEARCHFLAGS, (options.match_case ? Sci::SCFIND_MATCHCASE : 0) |
-                                           (options.whole_word ? Sci::SCFIND_WHOLEWORD : 0));
-  editor.Call(Sci::SCI_SETTARGETRANGE, static_cast<std::uintptr_t>(options.backwards ? to : from),
-              options.backwards ? from : to);
-  const Position start = editor.Call(
-      Sci::SCI_SEARCHINTARGET, static_cast<std::uintptr_t>(needle.size()), needle.constData());
-  if (start < 0) return std::nullopt;
-  return TextMatch{start, editor.Call(Sci::SCI_GETTARGETEND)};
+// Whether the character that ends `before`, or starts `after`, is a word
+// character: a letter, a digit or the underscore.
+bool IsWordCharacter(const QString& text, bool last) {
+  if (text.isEmpty()) return false;
+  const QList<uint> characters = text.toUcs4();
+  const char32_t character = last ? characters.back() : characters.front();
+  return character == U'_' || QChar::isLetterOrNumber(character);
+}
+
+// Every match the editor's own search finds (SCI_SEARCHINTARGET), searched
+// for at each of `starts`, kept where it is a whole word when asked.
+QList<TextMatch> EditorMatches(const EditorCalls& editor, const QByteArray& needle,
+                               SearchOptions options, const QList<Position>& starts) {
+  editor.Call(Sci::SCI_SETSEARCHFLAGS, options.match_case ? Sci::SCFIND_MATCHCASE : 0);
+  const Position length = editor.Length();
+  QList<TextMatch> matches;
+  for (const Position start : starts) {
+    editor.Call(Sci::SCI_SETTARGETRANGE, static_cast<std::uintptr_t>(start), length);
+    const Position found = editor.Call(
+        Sci::SCI_SEARCHINTARGET, static_cast<std::uintptr_t>(needle.size()), needle.constData());
+    if (found != start) continue;
+    const TextMatch match{start, editor.Call(Sci::SCI_GETTARGETEND)};
+    const std::string_view before = editor.Range(0, match.start);
+    const std::string_view after = editor.Range(match.end, length);
+    if (options.whole_word &&
+        (IsWordCharacter(QString::fromUtf8(before.data(), static_cast<qsizetype>(before.size())),
+                         true) ||
+         IsWordCharacter(QString::fromUtf8(after.data(), static_cast<qsizetype>(after.size())),
+                         false))) {
+      continue;
+    }
+    matches << match;
+  }
+  return matches;
+}
+
+// Of `matches`, the first that lies in [from, to], the last backwards.
+std::optional<TextMatch> FirstIn(const QList<TextMatch>& matches, Position from, Position to,
+                                 bool backwards) {
+  std::optional<TextMatch> first;
+  for (const TextMatch& match : matches) {
+    if (match.start < from || match.end > to) continue;
+    if (!first || backwards) first = match;
+    if (!backwards) break;
+  }
+  return first;
 }
 
 // The positions between characters, the text's end included: where a
@@ -62,9 +98,9 @@ class TextSearchTest : public QObject {
     QTest::addColumn<QString>("needle");
     QTest::addColumn<bool>("match_case");
     QTest::addColumn<bool>("whole_word");
-    // The matches the editor's own search finds in the whole text, each
-    // searched for from one character after the last: what the row shows of
-    // the editor's rules. Ignoring case, this editor folds the ASCII letters
+    // The matches the editor's own search finds in the whole text, at each
+    // character, kept where whole when asked: what the row shows of the
+    // editor's rules and of whole words'. Ignoring case, this editor folds the ASCII letters
     // only: to it U+212A KELVIN SIGN is no k, U+017F LATIN SMALL LETTER LONG S
     // no s, U+FB01 LATIN SMALL LIGATURE FI no fi and U+00C9 no U+00E9. The
     // search does not count on that: it leaves text beyond ASCII to the
@@ -97,6 +133,12 @@ class TextSearchTest : public QObject {
     // A run of punctuation is a word: "+" is none in "++" or "(+)".
     QTest::newRow("punctuation as a whole word") << "a+b a++b (+)"
                                                  << "+" << true << true << 1;
+    // Whole word by the one rule: no word character on either side.
+    QTest::newRow("whole word starting with punctuation")
+        << "istype(A,/obj/item/weapon) x/obj/item /obj/items"
+        << "/obj/item" << false << true << 1;
+    QTest::newRow("whole word, the underscore is a word character") << "a_b b _b"
+                                                                    << "b" << true << true << 1;
     QTest::newRow("Kelvin sign, case ignored") << "ok\u212A KELVIN k\u212Ao"
                                                << "k" << false << false << 3;
     QTest::newRow("Kelvin sign, match case") << "ok\u212A KELVIN k\u212Ao"
@@ -149,16 +191,9 @@ class TextSearchTest : public QObject {
     const QByteArray utf8 = needle.toUtf8();
     const QList<Position> positions = CharacterBoundaries(editor);
 
-    int found = 0;
-    for (std::optional<TextMatch> match =
-             EditorFinds(editor, utf8, {match_case, whole_word, false}, 0, bytes.size());
-         match; match = EditorFinds(
-                    editor, utf8, {match_case, whole_word, false},
-                    editor.Call(Sci::SCI_POSITIONAFTER, static_cast<std::uintptr_t>(match->start)),
-                    bytes.size())) {
-      ++found;
-    }
-    QCOMPARE(found, editor_matches);
+    const QList<TextMatch> matches =
+        EditorMatches(editor, utf8, {match_case, whole_word, false}, positions);
+    QCOMPARE(matches.size(), editor_matches);
 
     for (const bool backwards : {false, true}) {
       const SearchOptions options{match_case, whole_word, backwards};
@@ -167,7 +202,7 @@ class TextSearchTest : public QObject {
         for (const Position from : positions) {
           for (const Position to : positions) {
             if (to < from) continue;
-            const std::optional<TextMatch> expected = EditorFinds(editor, utf8, options, from, to);
+            const std::optional<TextMatch> expected = FirstIn(matches, from, to, backwards);
             const std::optional<TextMatch> got =
                 FindInRange(editor, utf8, options, from, to, block_bytes);
             if (Describe(got) != Describe(expected)) {
@@ -181,6 +216,52 @@ class TextSearchTest : public QObject {
           }
         }
       }
+    }
+  }
+
+  // Whole word gives the same matches with a regular expression or without,
+  // to Find All and to Find Next from the start on.
+  void WholeWordIsOneRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QList<Position>>("starts");
+    QTest::newRow("a path after a comma") << "istype(A,/obj/item/weapon/card/id)\r\n"
+                                          << "/obj/item" << QList<Position>{9};
+    QTest::newRow("a path after a letter, and longer")
+        << "x/obj/item /obj/items /obj/item.\r\n/obj/item"
+        << "/obj/item" << QList<Position>{22, 34};
+    QTest::newRow("a word among others") << "alpha alphabet _alpha alpha_ (alpha)\r\n"
+                                         << "ALPHA" << QList<Position>{0, 30};
+    QTest::newRow("letters beyond ASCII around") << "\u00e9t\u00e9 t\u00e9 \u00e9t t\u00e9\r\n"
+                                                 << "t\u00e9" << QList<Position>{6, 14};
+    QTest::newRow("punctuation alone") << "a+b a++b (+) +\r\n"
+                                       << "+" << QList<Position>{10, 13};
+  }
+
+  void WholeWordIsOneRule() {
+    QFETCH(QString, text);
+    QFETCH(QString, needle);
+    QFETCH(QList<Position>, starts);
+    const ScintillaCodeView view(nullptr);
+    const EditorCalls& editor = view.Calls();
+    editor.Call(Sci::SCI_SETTEXT, 0, text.toUtf8().constData());
+    for (const bool regular_expression : {false, true}) {
+      const SearchOptions options{
+          .whole_word = true,
+          .regular_expression = regular_expression,
+      };
+      const QString pattern = regular_expression ? QRegularExpression::escape(needle) : needle;
+      MatchList all;
+      FindAllInEditor(editor, pattern, options, all);
+      QList<Position> found_all;
+      for (std::size_t i = 0; i < all.Size(); ++i) found_all << all[i].start;
+      QCOMPARE(found_all, starts);
+      QList<Position> found_next;
+      editor.Call(Sci::SCI_SETEMPTYSELECTION, 0);
+      while (FindInEditor(editor, pattern, options) == SearchOutcome::kFound) {
+        found_next << editor.SelectionStart();
+      }
+      QCOMPARE(found_next, starts);
     }
   }
 

@@ -1,20 +1,23 @@
 #include "window/code_view/find_box.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "window/code_view/find_all_list.h"
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/regex_search.h"
 #include "window/code_view/scintilla_code_view.h"
+#include "window/code_view/search_slices.h"
 #include "window/code_view/text_search.h"
 #include "window/code_view/view_tool_box.h"
 
@@ -35,6 +38,43 @@ void AddShortcut(QWidget& where, QKeySequence::StandardKey keys, FindBox& box,
   QObject::connect(shortcut, &QShortcut::activated, &box, run);
 }
 
+// An option's key (Alt and its letter) toggles it as a click would, without
+// taking the keyboard from the text being typed.
+class ToggleInPlace : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    static_cast<QCheckBox*>(watched)->click();
+    return true;
+  }
+};
+
+// While a search runs, Esc anywhere in the program stops it rather than
+// closing a box.
+class StopKey : public QObject {
+ public:
+  explicit StopKey(bool& pressed) : pressed_(pressed) {
+    pressed_ = false;
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
+      return false;
+    }
+    pressed_ = true;
+    return true;
+  }
+
+ private:
+  bool& pressed_;
+};
+
 }  // namespace
 
 FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
@@ -52,6 +92,10 @@ FindBox::FindBox(ScintillaCodeView& view, QWidget& window)
   // PCRE2's messages can be longer than the box is wide.
   note_->setWordWrap(true);
   list_ = new FindAllList(view_, window);
+  auto* toggle = new ToggleInPlace(this);
+  for (QCheckBox* option : {match_case_, whole_word_, regular_expression_}) {
+    option->installEventFilter(toggle);
+  }
   // Enter finds the next match.
   next->setDefault(true);
 
@@ -104,13 +148,27 @@ SearchOptions FindBox::Options(bool backwards) const {
           .regular_expression = regular_expression_->isChecked()};
 }
 
+bool FindBox::BetweenSlices(const QString& progress, std::uint64_t changes) {
+  note_->setText(progress);
+  // Painted now: a repaint asked for waits on the window's next frame, which
+  // may fall after the next slice.
+  note_->repaint();
+  QCoreApplication::processEvents();
+  return !stop_pressed_ && view_.TextChanges() == changes;
+}
+
 void FindBox::Find(bool backwards) {
+  if (searching_) return;
   if (text_->text().isEmpty()) {
     Open();
     return;
   }
+  const QScopedValueRollback<bool> running(searching_, true);
+  const StopKey stop(stop_pressed_);
+  const std::uint64_t changes = view_.TextChanges();
+  SearchSlices slices([&](Position) { return BetweenSlices(tr("Searching"), changes); });
   try {
-    switch (FindInEditor(view_.Calls(), text_->text(), Options(backwards))) {
+    switch (FindInEditor(view_.Calls(), text_->text(), Options(backwards), &slices)) {
       case SearchOutcome::kFound:
         note_->clear();
         view_.ShowJumpTarget();
@@ -122,6 +180,9 @@ void FindBox::Find(bool backwards) {
       case SearchOutcome::kNotFound:
         note_->setText(tr("not found"));
         break;
+      case SearchOutcome::kStopped:
+        note_->setText(stop_pressed_ ? tr("Stopped") : tr("The text has changed: search again"));
+        break;
     }
   } catch (const RegexError& error) {
     note_->setText(ErrorNote(error));
@@ -129,28 +190,52 @@ void FindBox::Find(bool backwards) {
 }
 
 void FindBox::FindAll() {
+  if (searching_) return;
   if (text_->text().isEmpty()) {
     Open();
     return;
   }
-  std::vector<TextMatch> matches;
+  const QScopedValueRollback<bool> running(searching_, true);
+  const StopKey stop(stop_pressed_);
+  // The rows of an earlier search go at once: they answer another question.
+  list_->Clear();
+  const std::uint64_t changes = view_.TextChanges();
+  const Position length = view_.Calls().Length();
+  MatchList matches;
+  SearchSlices slices([&](Position reached) {
+    return BetweenSlices(tr("%L1 matches so far (%2 %)")
+                             .arg(matches.Size())
+                             .arg(length > 0 ? reached * 100 / length : 100),
+                         changes);
+  });
+  Position reached = 0;
   try {
-    matches = FindAllInEditor(view_.Calls(), text_->text(), Options(false));
+    reached = FindAllInEditor(view_.Calls(), text_->text(), Options(false), matches, &slices);
   } catch (const RegexError& error) {
     note_->setText(ErrorNote(error));
-    return;
-  }
-  if (matches.empty()) {
-    note_->setText(tr("not found"));
-    list_->Clear();
     list_->hide();
     return;
   }
-  note_->setText(matches.size() == 1 ? tr("1 match") : tr("%L1 matches").arg(matches.size()));
+  if (view_.TextChanges() != changes) {
+    note_->setText(tr("The text has changed: press Find All again"));
+    list_->hide();
+    return;
+  }
+  const bool stopped = reached < length;
+  if (matches.Empty()) {
+    note_->setText(stopped ? tr("Stopped") : tr("not found"));
+    list_->hide();
+    return;
+  }
+  const QString count = matches.Size() == 1 ? tr("1 match") : tr("%L1 matches").arg(matches.Size());
+  note_->setText(stopped ? tr("Stopped: %1").arg(count) : count);
   if (!list_->isVisible()) {
     list_->move(view_.mapToGlobal(QPoint(0, 0)).x(), frameGeometry().bottom() + 1 + kListGap);
   }
-  list_->Show(std::move(matches));
+  list_->Show(std::move(matches),
+              stopped ? tr("Stopped by Esc at %1 % of the text: the matches before it")
+                            .arg(length > 0 ? reached * 100 / length : 100)
+                      : QString());
 }
 
 }  // namespace velkaro

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 
 #include "window/code_view/text_search.h"
 
@@ -21,8 +22,12 @@ class ScintillaCodeView;
 // window. The text is a regular expression (regex_search.h) where the box
 // says so; one PCRE2 refuses finds nothing, and the box shows PCRE2's
 // message. Find All lists every match in a tool window of its own
-// (find_all_list.h) and says how many there are. Esc closes it and gives
-// the view the focus again. The view must outlive it.
+// (find_all_list.h) and says how many there are; a pattern refused, or no
+// match, empties the list. Alt+C, Alt+W and Alt+R toggle the options and
+// leave the keyboard where it was. A search works in slices, the window
+// repainted between two, Find All's count and progress shown as it goes;
+// Esc stops it, Find All keeping the matches found. Otherwise Esc closes the
+// box and gives the view the focus again. The view must outlive it.
 class FindBox : public QDialog {
   Q_OBJECT
 
@@ -43,6 +48,10 @@ class FindBox : public QDialog {
   static QString ErrorNote(const RegexError& error);
   SearchOptions Options(bool backwards) const;
   void Find(bool backwards);
+  // Between two slices of a search: shows `progress` in the note, repaints
+  // the window and answers whether to go on: neither Esc pressed nor the
+  // text changed since `changes`.
+  bool BetweenSlices(const QString& progress, std::uint64_t changes);
 
   ScintillaCodeView& view_;
   QLineEdit* text_;
@@ -51,6 +60,9 @@ class FindBox : public QDialog {
   QCheckBox* regular_expression_;
   QLabel* note_;
   FindAllList* list_;
+  // While a search runs, between its slices.
+  bool searching_ = false;
+  bool stop_pressed_ = false;
 };
 
 }  // namespace velkaro

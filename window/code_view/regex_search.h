@@ -9,11 +9,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "window/code_view/text_match.h"
 
 namespace velkaro {
+
+class SearchSlices;
 
 // A pattern PCRE2 refuses, or a search it gives up (too much backtracking),
 // with PCRE2's own message.
@@ -31,23 +32,33 @@ class RegexError : public std::runtime_error {
 
 struct RegexOptions {
   bool match_case = false;
-  // The match starts and ends at a word boundary: \b(?:pattern)\b, where the
-  // word characters are Unicode's letters, digits and the underscore.
+  // Neither the character before the match nor the one after it is a word
+  // character (\w: Unicode's letters and digits, and the underscore), as in
+  // the find box's plain search (whole_word.h).
   bool whole_word = false;
 };
 
-// The text is taken as lines ending in CR LF (a lone CR or LF ends one too):
+// The text is taken as lines ending in CR LF (a lone CR or LF ends none):
 // ^ and $ match at every line's start and end, $ before the CR, and . matches
-// neither. \w, \d, \b and case go by Unicode. Every search sees the whole
-// text, so that \b, lookarounds and $ look past where the search starts, and
-// throws RegexError when PCRE2 gives it up.
+// neither of the pair. A text that ends in CR LF ends with that line: no
+// match starts after it, and $ matches before it, not after. \w, \d, \b and
+// case go by Unicode. Every search sees the whole text, so that \b,
+// lookarounds and $ look past where the search starts, and throws RegexError
+// when PCRE2 gives it up. Where the JIT's stack does not hold a match, the
+// search goes on in PCRE2's interpreter.
+//
+// With slices, a search stops when a slice's time is up and goes on, once
+// SearchSlices::Next has run, from the try it was making; a try longer than a
+// slice is taken again with the break run from inside it. A search stopped
+// finds nothing, and so does every search after it.
 class Regex {
  public:
   // The first block FindLast searches, back from where it starts.
   static constexpr Position kFirstBlockBytes = Position{64} * 1024;
 
-  // The pattern is UTF-8. Throws RegexError when PCRE2 refuses it.
-  Regex(std::string_view pattern, RegexOptions options);
+  // The pattern is UTF-8. Throws RegexError when PCRE2 refuses it. The
+  // slices, where given, must outlive the Regex.
+  Regex(std::string_view pattern, RegexOptions options, SearchSlices* slices = nullptr);
   Regex(const Regex&) = delete;
   Regex& operator=(const Regex&) = delete;
   ~Regex();
@@ -56,10 +67,10 @@ class Regex {
   // one at `from` itself when `not_empty_at_from`.
   std::optional<TextMatch> Find(std::string_view text, Position from,
                                 bool not_empty_at_from = false);
-  // Every match from the start of the text, as Find finds them one after the
-  // other: each searched for from the end of the one before, and after an
-  // empty one, not empty there.
-  std::vector<TextMatch> FindAll(std::string_view text);
+  // Adds every match from the start of the text to `matches`, as Find finds
+  // them one after the other: each searched for from the end of the one
+  // before, and after an empty one, not empty there.
+  void FindAll(std::string_view text, MatchList& matches);
   // The last of those matches that ends at or before `to`, passing over an
   // empty one at `to` itself when `not_empty_at_to`. It searches blocks back
   // from `to`, each starting at a line start, and counts the matches from
