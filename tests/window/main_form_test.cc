@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #endif
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -608,7 +609,7 @@ class MainFormTest : public QObject {
     } else if (jump == "Find All") {
       QTest::keyClicks(&find_text, "line 123");
       QTest::keyClick(&find_text, Qt::Key_A, Qt::AltModifier);
-      auto& list = *form_->findChild<FindAllList*>()->findChild<QListView*>();
+      auto& list = *form_->findChild<FindAllList*>()->findChild<QAbstractItemView*>();
       QTRY_VERIFY(list.isVisible());
       list.setCurrentIndex(list.model()->index(0, 0));
       QTest::keyClick(&list, Qt::Key_Return);
