@@ -117,6 +117,8 @@ std::string PosixFileSystem::FullPath(std::string_view path) {
   return full.append(path);
 }
 
+std::string PosixFileSystem::MissingFileReason() { return std::strerror(ENOENT); }
+
 std::string PosixFileSystem::RealPath(std::string_view path) {
   std::string native = NativePath(FullPath(path));
   if (IsRegularFile(native)) return native;

@@ -28,6 +28,7 @@ class PosixFileSystem : public FileSystem {
   bool IsFile(std::string_view path) override;
   FileContent ReadFile(std::string_view path) override;
   std::string FullPath(std::string_view path) override;
+  std::string MissingFileReason() override;
   std::string RealPath(std::string_view path) override;
 
  private:
