@@ -39,7 +39,8 @@ class PosixFileSystem : public FileSystem {
   };
 
   // The name on disk of an existing object that matches the native path
-  // component by component, letter case ignored.
+  // component by component, letter case ignored, once each ".." has taken
+  // away the name before it.
   std::optional<std::string> MatchCase(std::string_view native);
   const Listing& ListFolder(const std::string& folder);
 
