@@ -35,6 +35,29 @@ std::string Narrow(UINT code_page, std::wstring_view text) {
   return narrow;
 }
 
+// Where the name that starts at `start` ends: at the next separator, or the
+// text's end. In the ANSI code page a double-byte letter's second byte may be
+// a backslash, which separates nothing.
+std::size_t NameEnd(std::string_view path, std::size_t start, bool ansi) {
+  for (std::size_t i = start; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == '\\' || c == '/') return i;
+    if (ansi && ::IsDBCSLeadByte(static_cast<BYTE>(c))) ++i;
+  }
+  return path.size();
+}
+
+// The length of the valid UTF-8 letter at `at`, or 0 where none starts.
+std::size_t Utf8Letter(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  std::wstring ignored;
+  return length == 1 || (at + length <= text.size() &&
+                         ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, text.substr(at, length), ignored))
+             ? length
+             : 0;
+}
+
 struct LocalFreer {
   void operator()(void* memory) const { ::LocalFree(memory); }
 };
@@ -44,8 +67,40 @@ struct LocalFreer {
 std::wstring WidePath(std::string_view path) {
   std::wstring wide;
   if (ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, path, wide)) return wide;
-  if (ToWide(CP_ACP, 0, path, wide)) return wide;
-  throw std::runtime_error("Cannot convert a path text to UTF-16");
+  wide.clear();
+  std::wstring name;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = NameEnd(path, start, false);
+    if (!ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, path.substr(start, end - start), name)) {
+      end = NameEnd(path, start, true);
+      if (!ToWide(CP_ACP, 0, path.substr(start, end - start), name)) {
+        throw std::runtime_error("Cannot convert a path text to UTF-16");
+      }
+    }
+    wide += name;
+    if (end < path.size()) wide.push_back(static_cast<wchar_t>(path[end]));
+    start = end + 1;
+  }
+  return wide;
+}
+
+std::wstring WideText(std::string_view text) {
+  std::wstring wide;
+  if (ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, text, wide)) return wide;
+  wide.clear();
+  std::wstring part;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = start;
+    while (end < text.size() && Utf8Letter(text, end) > 0) end += Utf8Letter(text, end);
+    ToWide(CP_UTF8, 0, text.substr(start, end - start), part);
+    wide += part;
+    start = end;
+    while (end < text.size() && Utf8Letter(text, end) == 0) ++end;
+    ToWide(CP_ACP, 0, text.substr(start, end - start), part);
+    wide += part;
+    start = end;
+  }
+  return wide;
 }
 
 std::string Utf8(std::wstring_view text) { return Narrow(CP_UTF8, text); }
