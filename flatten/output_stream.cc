@@ -40,10 +40,45 @@ void PrepareStandardOutput() {
   ::_setmode(_fileno(stderr), _O_BINARY);
 }
 
+namespace {
+
+// A console shows UTF-16, whatever its code page: each line as UTF-8 where
+// it is valid UTF-8, else in the ANSI code page, as a project's files are
+// read.
+void WriteConsoleText(HANDLE console, std::string_view bytes) {
+  std::wstring text;
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find('\n'), bytes.size() - 1) + 1;
+    text += WideText(bytes.substr(0, end));
+    bytes.remove_prefix(end);
+  }
+  // In pieces the console takes in one call; a letter beyond UTF-16's first
+  // plane is never split.
+  constexpr std::size_t kPiece = 8192;
+  for (std::wstring_view rest = text; !rest.empty();) {
+    std::size_t size = std::min(rest.size(), kPiece);
+    if (size < rest.size() && IS_HIGH_SURROGATE(rest[size - 1])) --size;
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, rest.data(), static_cast<DWORD>(size), &written, nullptr)) {
+      const DWORD error = ::GetLastError();
+      throw OutputError("Cannot write output: " + SystemMessage(error));
+    }
+    // A console takes all it is given.
+    rest.remove_prefix(size);
+  }
+}
+
+}  // namespace
+
 // Straight to the handle: the C runtime reports a closed pipe as EINVAL and
-// loses the system's error code that tells it apart.
+// loses the system's error code that tells it apart. A pipe or a file gets
+// the bytes as they are, UTF-8.
 void OutputStream::WriteAll(std::string_view bytes) {
   const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+  if (DWORD mode = 0; ::GetConsoleMode(handle, &mode)) {
+    WriteConsoleText(handle, bytes);
+    return;
+  }
   while (!bytes.empty()) {
     const auto chunk =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
