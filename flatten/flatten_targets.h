@@ -2,7 +2,7 @@
 // standard output, messages go to standard error.
 #pragma once
 
-#include <cstdio>
+#include <string>
 
 #include "expansion/walk_targets.h"
 #include "flatten/origin_prefix.h"
@@ -59,7 +59,7 @@ class LastProgressCounts : public ProgressHook {
 class StderrMessages : public MessageSink {
  public:
   void Show(std::string_view text) override {
-    std::fprintf(stderr, "velkaro-flatten: %.*s\n", static_cast<int>(text.size()), text.data());
+    WriteError("velkaro-flatten: " + std::string(text) + "\n");
   }
 };
 

@@ -48,7 +48,7 @@ struct Options {
 };
 
 int UsageError(const std::string& why) {
-  std::fprintf(stderr, "velkaro-flatten: %s\n%s", why.c_str(), kUsage);
+  WriteError("velkaro-flatten: " + why + "\n" + kUsage);
   return 2;
 }
 
@@ -75,7 +75,7 @@ int Flatten(const Options& options) {
   } catch (const OutputError&) {
     throw;  // main reports it; nothing more is written.
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "velkaro-flatten: %s\n", error.what());
+    WriteError("velkaro-flatten: " + std::string(error.what()) + "\n");
     exit_status = 1;
   }
   try {
@@ -140,7 +140,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   try {
     return velkaro::Flatten(options);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "velkaro-flatten: %s\n", error.what());
+    velkaro::WriteError("velkaro-flatten: " + std::string(error.what()) + "\n");
     return 1;
   }
 }

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "expansion/windows_text.h"
@@ -19,9 +18,15 @@
 #include <cstring>
 #endif
 
+#include <cstdio>
 #include <string>
 
 namespace velkaro {
+namespace {
+
+constexpr int kStandardError = 2;
+
+}  // namespace
 
 OutputStream::OutputStream(int fd)
     : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
@@ -73,8 +78,8 @@ void WriteConsoleText(HANDLE console, std::string_view bytes) {
 // Straight to the handle: the C runtime reports a closed pipe as EINVAL and
 // loses the system's error code that tells it apart. A pipe or a file gets
 // the bytes as they are, UTF-8.
-void OutputStream::WriteAll(std::string_view bytes) {
-  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+void WriteToDescriptor(int fd, std::string_view bytes) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   if (DWORD mode = 0; ::GetConsoleMode(handle, &mode)) {
     WriteConsoleText(handle, bytes);
     return;
@@ -104,9 +109,9 @@ void PrepareStandardOutput() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-void OutputStream::WriteAll(std::string_view bytes) {
+void WriteToDescriptor(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EPIPE) throw OutputClosed();
@@ -117,5 +122,15 @@ void OutputStream::WriteAll(std::string_view bytes) {
 }
 
 #endif
+
+void WriteError(std::string_view text) {
+  // After whatever the C runtime still holds for it.
+  std::fflush(stderr);
+  try {
+    WriteToDescriptor(kStandardError, text);
+  } catch (const std::runtime_error&) {
+    // Standard error was the place to tell of it.
+  }
+}
 
 }  // namespace velkaro

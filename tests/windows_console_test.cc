@@ -1,5 +1,6 @@
-// The flattener's output in a console: the console shows UTF-16, so every
-// line must reach it as its letters, whatever the console's code page.
+// The flattener's output and errors in a console: the console shows UTF-16,
+// so every line must reach it as its letters, whatever the console's code
+// page.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
@@ -49,11 +50,19 @@ TEST(WindowsConsoleTest, EachLineShowsItsLettersWhateverTheConsolesCodePage) {
     out.WriteLine("plain");
     out.Flush();
   }
-  EXPECT_EQ(ScreenRows(screen, 3), (std::vector<std::wstring>{
-                                       L"caf\u00e9 \u03bb",
-                                       L"C:\\\u00fc ber\\a.dm:1:caf\u00e9",
-                                       L"plain",
-                                   }));
+  // Standard error, which the errors go to, in the same console.
+  const int error_fd = ::_dup(2);
+  ASSERT_EQ(::_dup2(fd, 2), 0);
+  WriteError("velkaro-flatten: Cannot open file \"C:\\\xC3\xBC ber\\x.dm\".\n");
+  ::_dup2(error_fd, 2);
+  ::_close(error_fd);
+  EXPECT_EQ(ScreenRows(screen, 4),
+            (std::vector<std::wstring>{
+                L"caf\u00e9 \u03bb",
+                L"C:\\\u00fc ber\\a.dm:1:caf\u00e9",
+                L"plain",
+                L"velkaro-flatten: Cannot open file \"C:\\\u00fc ber\\x.dm\".",
+            }));
   ::_close(fd);
   ::FreeConsole();
 }
