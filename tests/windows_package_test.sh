@@ -6,9 +6,12 @@
 # and "Line Count: 4", "Total Bytes: 39", "Total Files: 2"; the find box
 # selects a match, the origin tooltip names the included file and the list's
 # jump goes to its text; a root without a folder brings up the message box,
-# a missing root the error box naming it; the installer installs silently,
-# its program starts, .dme files open in it, and its uninstaller takes it all
-# away again.
+# a missing root the error box naming it; Browse shows its caption; the
+# rows at 96 and 144 pixels per inch are screenshot; the installer installs
+# silently, its program starts, .dme files open in it, its uninstaller
+# refuses while the program runs and takes it all away again once it does
+# not; the installer gone through with its keys starts the program from its
+# last page and makes the desktop shortcut.
 #
 # The window is driven as a user drives it, with the X server's mouse and
 # keys at the places the form was designed with, and read back from outside:
