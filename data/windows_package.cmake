@@ -83,9 +83,20 @@ if(VELKARO_WINDOW)
   set(CPACK_NSIS_INSTALLED_ICON_NAME velkaro.exe)
   set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/window/velkaro.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/window/velkaro.ico)
+  # Drawn with the icon (window/windows_icon.cmake).
+  set(CPACK_PACKAGE_ICON ${PROJECT_BINARY_DIR}/window/installer-header.bmp)
+  set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${PROJECT_BINARY_DIR}/window/installer-side.bmp)
+  set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${PROJECT_BINARY_DIR}/window/installer-side.bmp)
   # The .dme association, in plain NSIS (windows_association.nsh); single
   # quotes, as CPack turns double ones into semicolons here.
   set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
     "!include '${CMAKE_CURRENT_SOURCE_DIR}/windows_association.nsh'\n!insertmacro VelkaroAssociate")
-  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro VelkaroDisassociate")
+  # The last page (run it, a desktop shortcut) and the uninstaller's guards
+  # against a running program (windows_installer.nsh).
+  set(CPACK_NSIS_DEFINES "!include '${CMAKE_CURRENT_SOURCE_DIR}/windows_installer.nsh'")
+  set(CPACK_NSIS_MUI_FINISHPAGE_RUN velkaro.exe)
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "!insertmacro VelkaroCloseRunning\n!insertmacro VelkaroDisassociate")
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "Delete '$DESKTOP\\Velkaro.lnk'\n!insertmacro VelkaroCheckRemoved")
 endif()

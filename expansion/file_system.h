@@ -82,6 +82,10 @@ class FileSystem {
   // the platform's separators and each name in its letter case on disk. Where
   // names are matched exactly, that is the full path.
   virtual std::string RealPath(std::string_view path) { return FullPath(path); }
+
+  // The reason an error gives for a file the look-up did not find, in the
+  // system's own words.
+  virtual std::string MissingFileReason() = 0;
 };
 
 // The file system of the machine the program runs on, one per run: it may

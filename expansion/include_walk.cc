@@ -68,7 +68,7 @@ class Walk {
       origins_->FileLookedUp(entry, stack_.size(),
                              found ? std::optional<std::string_view>(full_path) : std::nullopt);
     }
-    if (!found) throw CannotOpen(fs_.FullPath(path), "No such file or directory");
+    if (!found) throw CannotOpen(fs_.FullPath(path), fs_.MissingFileReason());
     FileContent content = fs_.ReadFile(*found);
     Begin(std::move(*found), std::move(content), entry, full_path);
   }

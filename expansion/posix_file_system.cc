@@ -110,6 +110,8 @@ std::string PosixFileSystem::FullPath(std::string_view path) {
   return full.append(path);
 }
 
+std::string PosixFileSystem::MissingFileReason() { return std::strerror(ENOENT); }
+
 std::string PosixFileSystem::RealPath(std::string_view path) {
   std::string native = NativePath(FullPath(path));
   if (IsListedFile(native).value_or(false)) return native;
@@ -118,17 +120,26 @@ std::string PosixFileSystem::RealPath(std::string_view path) {
 }
 
 std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
-  std::string real;
-  if (!native.empty() && native.front() == '/') real = "/";
-  std::size_t pos = 0;
-  while (pos < native.size()) {
+  // Dots go by the text, as on Windows: "sub/../x.dm" is x.dm whether or not
+  // a folder sub exists, and the root is its own parent.
+  const bool rooted = !native.empty() && native.front() == '/';
+  std::vector<std::string_view> components;
+  for (std::size_t pos = 0; pos < native.size();) {
     std::size_t end = native.find('/', pos);
     if (end == std::string_view::npos) end = native.size();
     const std::string_view component = native.substr(pos, end - pos);
     pos = end + 1;
-    if (component.empty()) continue;
+    if (component.empty() || component == ".") continue;
+    if (component == ".." && !components.empty() && components.back() != "..") {
+      components.pop_back();
+    } else if (component != ".." || !rooted) {
+      components.push_back(component);
+    }
+  }
+  std::string real = rooted ? "/" : "";
+  for (const std::string_view component : components) {
     if (!real.empty() && real.back() != '/') real.push_back('/');
-    if (component == "." || component == "..") {
+    if (component == "..") {
       real.append(component);
       continue;
     }

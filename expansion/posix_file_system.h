@@ -30,6 +30,7 @@ class PosixFileSystem : public FileSystem {
   bool IsFile(std::string_view path) override;
   FileContent ReadFile(std::string_view path) override;
   std::string FullPath(std::string_view path) override;
+  std::string MissingFileReason() override;
   std::string RealPath(std::string_view path) override;
 
  private:
@@ -44,7 +45,8 @@ class PosixFileSystem : public FileSystem {
   };
 
   // The name on disk of an existing object that matches the native path
-  // component by component, letter case ignored.
+  // component by component, letter case ignored, once each ".." has taken
+  // away the name before it.
   std::optional<std::string> MatchCase(std::string_view native);
   // Whether a native path names a regular file, from its folder's listing
   // where that tells, else from the file's status; nothing where the name is

@@ -216,6 +216,8 @@ std::string WindowsFileSystem::FullPath(std::string_view path) {
   return Utf8(*current) + ShownPath(path);
 }
 
+std::string WindowsFileSystem::MissingFileReason() { return SystemMessage(ERROR_FILE_NOT_FOUND); }
+
 std::string WindowsFileSystem::RealPath(std::string_view path) {
   if (last_read_ && path == last_read_->full_path) return last_read_->real_path;
   const UniqueHandle file = Open(path, 0, kShareAll);

@@ -21,7 +21,8 @@ namespace velkaro {
 // ReadFile shares the file with readers only, so it fails while another
 // handle has the file open for writing (or refuses to share it with readers),
 // and names the file in that error. A file's identity is its volume serial
-// number and file index. Error texts are the system's messages, in UTF-8.
+// number and file index. Error texts are the system's messages, in UTF-8,
+// a file the look-up did not find included.
 //
 // RealPath is the path the system gives for the opened file: absolute, with
 // backslashes, dots and links resolved and each name as the disk spells it;
@@ -33,6 +34,7 @@ class WindowsFileSystem : public FileSystem {
   FileContent ReadFile(std::string_view path) override;
   std::string FullPath(std::string_view path) override;
   std::string RealPath(std::string_view path) override;
+  std::string MissingFileReason() override;
 
  private:
   // The identity of an open file (a HANDLE) whose path the system gives as

@@ -11,15 +11,21 @@
 namespace velkaro {
 namespace {
 
-// MultiByteToWideChar over the whole text; false where flags reject it.
-bool ToWide(UINT code_page, DWORD flags, std::string_view text, std::wstring& wide) {
-  wide.clear();
+// MultiByteToWideChar over the whole text, appended to `wide`; false, and
+// `wide` as it was, where flags reject it.
+bool AppendWide(UINT code_page, DWORD flags, std::string_view text, std::wstring& wide) {
   if (text.empty()) return true;
   const int size = static_cast<int>(text.size());
   const int needed = ::MultiByteToWideChar(code_page, flags, text.data(), size, nullptr, 0);
   if (needed <= 0) return false;
-  wide.resize(static_cast<std::size_t>(needed));
-  return ::MultiByteToWideChar(code_page, flags, text.data(), size, wide.data(), needed) == needed;
+  const std::size_t had = wide.size();
+  wide.resize(had + static_cast<std::size_t>(needed));
+  if (::MultiByteToWideChar(code_page, flags, text.data(), size, wide.data() + had, needed) ==
+      needed) {
+    return true;
+  }
+  wide.resize(had);
+  return false;
 }
 
 // WideCharToMultiByte over the whole text.
@@ -35,6 +41,29 @@ std::string Narrow(UINT code_page, std::wstring_view text) {
   return narrow;
 }
 
+// Where the name that starts at `start` ends: at the next separator, or the
+// text's end. In the ANSI code page a double-byte letter's second byte may be
+// a backslash, which separates nothing.
+std::size_t NameEnd(std::string_view path, std::size_t start, bool ansi) {
+  for (std::size_t i = start; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == '\\' || c == '/') return i;
+    if (ansi && ::IsDBCSLeadByte(static_cast<BYTE>(c))) ++i;
+  }
+  return path.size();
+}
+
+// The length of the valid UTF-8 letter at `at`, or 0 where none starts.
+std::size_t Utf8Letter(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  std::wstring ignored;
+  return length == 1 || (at + length <= text.size() && AppendWide(CP_UTF8, MB_ERR_INVALID_CHARS,
+                                                                  text.substr(at, length), ignored))
+             ? length
+             : 0;
+}
+
 struct LocalFreer {
   void operator()(void* memory) const { ::LocalFree(memory); }
 };
@@ -43,9 +72,34 @@ struct LocalFreer {
 
 std::wstring WidePath(std::string_view path) {
   std::wstring wide;
-  if (ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, path, wide)) return wide;
-  if (ToWide(CP_ACP, 0, path, wide)) return wide;
-  throw std::runtime_error("Cannot convert a path text to UTF-16");
+  if (AppendWide(CP_UTF8, MB_ERR_INVALID_CHARS, path, wide)) return wide;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = NameEnd(path, start, false);
+    if (!AppendWide(CP_UTF8, MB_ERR_INVALID_CHARS, path.substr(start, end - start), wide)) {
+      end = NameEnd(path, start, true);
+      if (!AppendWide(CP_ACP, 0, path.substr(start, end - start), wide)) {
+        throw std::runtime_error("Cannot convert a path text to UTF-16");
+      }
+    }
+    if (end < path.size()) wide.push_back(static_cast<wchar_t>(path[end]));
+    start = end + 1;
+  }
+  return wide;
+}
+
+std::wstring WideText(std::string_view text) {
+  std::wstring wide;
+  if (AppendWide(CP_UTF8, MB_ERR_INVALID_CHARS, text, wide)) return wide;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = start;
+    while (end < text.size() && Utf8Letter(text, end) > 0) end += Utf8Letter(text, end);
+    AppendWide(CP_UTF8, 0, text.substr(start, end - start), wide);
+    start = end;
+    while (end < text.size() && Utf8Letter(text, end) == 0) ++end;
+    AppendWide(CP_ACP, 0, text.substr(start, end - start), wide);
+    start = end;
+  }
+  return wide;
 }
 
 std::string Utf8(std::wstring_view text) { return Narrow(CP_UTF8, text); }

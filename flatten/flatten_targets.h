@@ -2,7 +2,7 @@
 // standard output, messages go to standard error.
 #pragma once
 
-#include <cstdio>
+#include <string>
 
 #include "dm/conditionals/compiler_reading.h"
 #include "expansion/entry_list.h"
@@ -63,7 +63,7 @@ class LastProgressCounts final : public ProgressHook {
 class StderrMessages : public MessageSink {
  public:
   void Show(std::string_view text) override {
-    std::fprintf(stderr, "velkaro-flatten: %.*s\n", static_cast<int>(text.size()), text.data());
+    WriteError("velkaro-flatten: " + std::string(text) + "\n");
   }
 };
 

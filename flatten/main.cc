@@ -74,7 +74,7 @@ struct Options {
 };
 
 int UsageError(const std::string& why) {
-  std::fprintf(stderr, "velkaro-flatten: %s\n%s", why.c_str(), kUsage);
+  WriteError("velkaro-flatten: " + why + "\n" + kUsage);
   return 2;
 }
 
@@ -109,7 +109,7 @@ int Flatten(const Options& options) {
   } catch (const OutputError&) {
     throw;  // main reports it; nothing more is written.
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "velkaro-flatten: %s\n", error.what());
+    WriteError("velkaro-flatten: " + std::string(error.what()) + "\n");
     exit_status = 1;
   }
   try {
@@ -120,7 +120,7 @@ int Flatten(const Options& options) {
     if (options.definitions) rows.WriteAll();
     if (options.duplicates) rows.WriteDuplicates();
     if (options.chain && !rows.WriteChain(*options.chain)) {
-      std::fprintf(stderr, "velkaro-flatten: no definition of %s\n", options.chain->c_str());
+      WriteError("velkaro-flatten: no definition of " + *options.chain + "\n");
       exit_status = 1;
     }
     out.Flush();
@@ -204,7 +204,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   try {
     return velkaro::Flatten(options);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "velkaro-flatten: %s\n", error.what());
+    velkaro::WriteError("velkaro-flatten: " + std::string(error.what()) + "\n");
     return 1;
   }
 }

@@ -25,6 +25,17 @@ class OutputError : public std::runtime_error {
 // lines must leave as they are.
 void PrepareStandardOutput();
 
+// Writes the bytes whole to the descriptor: to a Windows console as its
+// letters (see OutputStream), anywhere else as they are. Throws OutputClosed
+// when the reader has gone, OutputError on any other failure.
+void WriteToDescriptor(int fd, std::string_view bytes);
+
+// The text on standard error, written as standard output's is; where it
+// cannot be written, there is nowhere left to say so.
+void WriteError(std::string_view text);
+
+// On Windows, a console gets each line's letters (UTF-8 as UTF-8, other
+// bytes in the ANSI code page) whatever the console's code page.
 class OutputStream {
  public:
   explicit OutputStream(int fd);
@@ -56,7 +67,7 @@ class OutputStream {
   static constexpr std::size_t kCapacity = 1 << 20;
 
  private:
-  void WriteAll(std::string_view bytes);
+  void WriteAll(std::string_view bytes) { WriteToDescriptor(fd_, bytes); }
   void Copy(std::string_view bytes) {
     std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();

@@ -3,7 +3,7 @@
 # posix threads) from Debian's source packages, once, into a cache folder
 # outside the clone named by their versions and the toolchain, and prints
 # that folder (the last line of output). A later run finds the folder
-# complete and only prints it.
+# complete and only prints it; one started while another builds waits for it.
 #
 # Usage: scripts/windows_qt.sh
 #
@@ -31,6 +31,14 @@ name="windows-qt-${qt_version}-qscintilla-${qsci_version}-${triplet}-posix-gcc${
 prefix=$cache_root/$name
 work=$cache_root/$name.work
 
+# Runs sharing the cache take turns: a second run waits for the first to finish
+# the build, then finds it complete, instead of removing it half built.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/windows-qt.lock"
+if ! flock -n 9; then
+  echo "windows_qt.sh: waiting for another run building $prefix" >&2
+  flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0

@@ -27,10 +27,11 @@ qt_prefix=${VELKARO_WINDOWS_QT:-$(bash scripts/windows_qt.sh | tail -n 1)}
 pcre2_prefix=${VELKARO_WINDOWS_PCRE2:-$(bash scripts/windows_pcre2.sh | tail -n 1)}
 
 # One virtual X server for the rest of the step: the tests on Qt's windows
-# platform, the real window and the installer show windows on it.
+# platform, the real window and the installer show windows on it, the window
+# at 144 pixels per inch too.
 if [ -z "${VELKARO_WINDOWS_X:-}" ]; then
   exec env VELKARO_WINDOWS_X=1 VELKARO_WINDOWS_QT="$qt_prefix" VELKARO_WINDOWS_PCRE2="$pcre2_prefix" \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+    xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" bash "$0" "$@"
 fi
 
 if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then

@@ -47,7 +47,7 @@ bool MemoryFileSystem::IsFile(std::string_view path) {
 FileContent MemoryFileSystem::ReadFile(std::string_view path) {
   calls.push_back("ReadFile " + std::string(path));
   const auto found = files_.find(Key(path));
-  if (found == files_.end()) throw CannotOpen(Absolute(path), "No such file or directory");
+  if (found == files_.end()) throw CannotOpen(Absolute(path), MissingFileReason());
   const File& file = found->second;
   if (!file.refusal.empty()) throw CannotOpen(Absolute(path), file.refusal);
   FileContent content;
@@ -57,6 +57,8 @@ FileContent MemoryFileSystem::ReadFile(std::string_view path) {
   content.id = {0, file.id};
   return content;
 }
+
+std::string MemoryFileSystem::MissingFileReason() { return "No such file or directory"; }
 
 std::string MemoryFileSystem::FullPath(std::string_view path) {
   calls.push_back("FullPath " + std::string(path));

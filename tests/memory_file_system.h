@@ -33,6 +33,9 @@ class MemoryFileSystem : public FileSystem {
   bool IsFile(std::string_view path) override;
   FileContent ReadFile(std::string_view path) override;
   std::string FullPath(std::string_view path) override;
+  // "No such file or directory" on every platform, so that the walk's
+  // expectations hold on each.
+  std::string MissingFileReason() override;
 
   // Every call in order: "IsFile PATH", "ReadFile PATH" or "FullPath PATH",
   // with the path as the caller gave it.

@@ -42,12 +42,24 @@ TEST_F(PosixFileSystemTest, OnlyRegularFilesExist) {
     const char* path;
     bool exists;
   } cases[] = {
-      {"code/world.dm", true},       {"code\\mobs\\human.dm", true},
-      {"code/mobs\\human.dm", true}, {"CODE\\Mobs\\Human.DM", true},
-      {"code/link.dm", true},        {"code/empty", false},
-      {"code/pipe", false},          {"code/device.dm", false},
-      {"code/world.dm/", false},     {"code/world.dm\\", false},
-      {"code/missing.dm", false},    {"code/world.dm/inside", false},
+      {"code/world.dm", true},
+      {"code\\mobs\\human.dm", true},
+      {"code/mobs\\human.dm", true},
+      {"CODE\\Mobs\\Human.DM", true},
+      {"code/link.dm", true},
+      {"code/empty", false},
+      {"code/pipe", false},
+      {"code/device.dm", false},
+      {"code/world.dm/", false},
+      {"code/world.dm\\", false},
+      {"code/missing.dm", false},
+      {"code/world.dm/inside", false},
+      // Dots go by the text, as on Windows, where no folder is there.
+      {"code\\gone\\..\\world.dm", true},
+      {"code/a/b/../../mobs/./human.dm", true},
+      {"code/world.dm/../world.dm", true},
+      {"code/gone/../missing.dm", false},
+      {"code/gone/../../../../../../../../../../../../..", false},
   };
   for (const auto& c : cases) EXPECT_EQ(fs_.IsFile(Path(c.path)), c.exists) << c.path;
 }
@@ -59,6 +71,8 @@ TEST_F(PosixFileSystemTest, RelativeNamesStartAtTheCurrentDirectory) {
   EXPECT_TRUE(fs_.IsFile(".\\mobs\\..\\World.dm"));
   EXPECT_FALSE(fs_.IsFile("human.dm"));
   EXPECT_EQ(fs_.ReadFile("MOBS/human.dm").View(), "human");
+  EXPECT_EQ(fs_.ReadFile("gone\\..\\world.dm").View(), "world");
+  EXPECT_EQ(fs_.RealPath("gone\\..\\World.dm"), Path("code/world.dm"));
   EXPECT_EQ(fs_.FullPath("mobs\\x.dm"), Path("code/mobs\\x.dm"));
   EXPECT_EQ(fs_.FullPath("/abs/x.dm"), "/abs/x.dm");
 }

@@ -146,6 +146,28 @@ TEST_F(WindowsFileSystemTest, NamesAreUtf8WhereValidElseInTheAnsiCodePage) {
                                                          SystemMessage(ERROR_FILE_NOT_FOUND));
 }
 
+// The root's folder, in UTF-8 from the wide command line, and the include
+// names, in the code page, are each read by their own rule; so are the names
+// of the error that ends a run.
+TEST_F(WindowsFileSystemTest, AnIncludeInTheCodePageIsFoundUnderAFolderOutsideAscii) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is not Windows-1252";
+  const std::filesystem::path folder = tree_.root() / L"\u00fc ber";
+  std::filesystem::create_directories(folder / L"sub");
+  std::ofstream(folder / L"sub" / L"caf\u00e9.dm") << "cafe\n";
+  std::ofstream(folder / L"root.dme")
+      << "#include \"sub\\caf\xE9.dm\"\n#include \"sub\\gon\xE9.dm\"\n";
+  test::Recorder recorder;
+  recorder.files.Append(Path("\xC3\xBC ber\\root.dme"));
+  try {
+    ExpandFileList(recorder.Targets(), fs_);
+    ADD_FAILURE() << "a missing file was found";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.what(), OpenError(fs_, Path("\xC3\xBC ber\\sub\\gon\xC3\xA9.dm"),
+                                      SystemMessage(ERROR_FILE_NOT_FOUND)));
+  }
+  EXPECT_EQ(recorder.code.lines, (std::vector<std::string>{"cafe"}));
+}
+
 // Whatever spelling reached the file, its real path is the disk's: letter
 // case, backslashes, no dots, names outside ASCII kept; a file that cannot be
 // opened keeps its full path.

@@ -6,9 +6,12 @@
 # and "Line Count: 4", "Total Bytes: 39", "Total Files: 2"; the find box
 # selects a match, the origin tooltip names the included file and the list's
 # jump goes to its text; a root without a folder brings up the message box,
-# a missing root the error box naming it; the installer installs silently,
-# its program starts, .dme files open in it, and its uninstaller takes it all
-# away again.
+# a missing root the error box naming it; Browse shows its caption; the
+# rows at 96 and 144 pixels per inch are screenshot; the installer installs
+# silently, its program starts, .dme files open in it, its uninstaller
+# refuses while the program runs and takes it all away again once it does
+# not; the installer gone through with its keys starts the program from its
+# last page and makes the desktop shortcut.
 #
 # The window is driven as a user drives it, with the X server's mouse and
 # keys at the places the form was designed with, and read back from outside:
@@ -81,15 +84,20 @@ wait_for_windows() {  # wait_for_windows COUNT [CAPTION]
   done
   return 1
 }
+# The screen's pixels per inch, as Wine's LogPixels sets them: the window's
+# designed sizes, made for 96, are scaled by it.
+dpi=96
+designed() { echo $((($1 * dpi + 48) / 96)); }  # designed LENGTH
 # The main window's client area on the screen, as "X Y", once it shows.
 client_origin() {
-  sed -n 's/^window 863 591 at \([0-9-]*\) \([0-9-]*\) .*$/\1 \2/p' <<<"$seen" | head -n 1
+  sed -n "s/^window $(designed 863) $(designed 591) at \([0-9-]*\) \([0-9-]*\) .*$/\1 \2/p" \
+    <<<"$seen" | head -n 1
 }
 # Clicks the control the form was designed to have at X,Y of its client area.
 click_at() {  # click_at X Y [REPEAT]
   local x y
   read -r x y <<<"$origin"
-  xdotool mousemove $((x + $1)) $((y + $2)) click --repeat "${3:-1}" 1
+  xdotool mousemove $((x + $(designed "$1"))) $((y + $(designed "$2"))) click --repeat "${3:-1}" 1
   sleep 0.3
 }
 file_name_box() { click_at 621 521 3; }  # 480,511 282 x 21
@@ -160,6 +168,14 @@ shown_text() {  # shown_text NAME X Y W H FILTER [CHARACTERS]
     "${filter[@]}" -bordercolor white -border 10 "$work/ocr.png" &&
     tesseract "$work/ocr.png" - --psm 7 "${only[@]}" 2>/dev/null | tr -s ' \n' '  ' | sed 's/ *$//'
 }
+# How many pixels of screenshot NAME in the rectangle W x H at X,Y of the
+# main window's client area are dark: a caption's ink on a button's face.
+dark_pixels() {  # dark_pixels NAME X Y W H
+  local x y
+  read -r x y <<<"$origin"
+  convert "$tree/windows-$1.png" -crop "$4x$5+$((x + $2))+$((y + $3))" +repage -colorspace Gray \
+    -threshold 50% -format '%[fx:round((1 - mean) * w * h)]' info:
+}
 # Starts PROGRAM from its own folder with nothing but the system on Wine's
 # path, with its other arguments.
 start() {  # start PROGRAM [ARG...]
@@ -194,6 +210,10 @@ root=$(winepath -w "$project/main")
 start "$folder/velkaro.exe"
 if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
   screenshot start
+  # Browse's "..." at its designed 17 x 17, 769,513: its dots inside the
+  # button's edges.
+  [ "$(dark_pixels start 772 516 11 11)" -ge 3 ] ||
+    fail "Browse shows no caption (windows-start.png)"
   # The first click activates the window.
   code_view
   file_name_box
@@ -249,6 +269,31 @@ else
   fail "the zip's velkaro.exe did not show its window of 863 x 591 from its folder"
   echo "$seen"
 fi
+
+# The list's rows at 96 and 144 pixels per inch, for names full of
+# descenders and underscores: the client area the designed one scaled, and
+# the rows as windows-rows-96.png and windows-rows-144.png show them.
+mkdir -p "$work/My Projects/code"
+printf 'var/x = 1\n' >"$work/My Projects/code/__defines.dm"
+printf '#include "code\\__defines.dm"\n' >"$work/My Projects/jpgqy_pq.dme"
+for dpi in 96 144; do
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  start "$folder/velkaro.exe" "$(winepath -w "$work/My Projects/jpgqy_pq.dme")"
+  if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
+    code_view
+    begin
+    sleep 1
+    screenshot "rows-$dpi"
+    stop
+  else
+    fail "no window of $(designed 863) x $(designed 591) at $dpi pixels per inch"
+    echo "$seen"
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid"
+  fi
+done
+dpi=96
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 
 # A root without a folder, alone in the list: the walk's message box for it
 # (which copies its text as the system's boxes do), again for the search
@@ -310,6 +355,20 @@ if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
   code_view
   check "the installed program's run of the .dme file" \
     "$(printf '// start\r\nhello world\r\n\r\n#define LAST\r\n')" "$(copied select-all)"
+  # The uninstaller while the program runs: it stops and says so, having
+  # removed nothing (silent, it answers its question with Cancel and ends
+  # with status 2). Run in place (_?=, which takes no quotes), from a batch
+  # file, whose command line Wine passes as written.
+  printf '@"C:\\Program Files\\Velkaro\\Uninstall.exe" /S _?=C:\\Program Files\\Velkaro\r\n@exit /b %%errorlevel%%\r\n' \
+    >"$work/uninstall.bat"
+  wine cmd /c "$(winepath -w "$work/uninstall.bat")" >/dev/null 2>&1
+  check "the uninstaller's status while Velkaro runs" 2 $?
+  for file in velkaro.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "the uninstaller removed $file while Velkaro ran"
+  done
+  wine reg query 'HKCR\Velkaro.Project' >/dev/null 2>&1 ||
+    fail "the uninstaller removed the association while Velkaro ran"
+  wait_for_windows 1 || fail "the program is gone after the refused uninstall"
   stop
 else
   fail "the installed program did not open a .dme file"
@@ -318,5 +377,47 @@ wine "$installed/Uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller fail
 for _ in $(seq 40); do [ -e "$installed/velkaro.exe" ] || break; sleep 0.25; done
 [ ! -e "$installed/velkaro.exe" ] || fail "the uninstaller left velkaro.exe"
 wine reg query 'HKCR\Velkaro.Project' >/dev/null 2>&1 && fail "the uninstaller left the association"
+
+# The installer as a user goes through it, with its keys: the program's icon
+# on its pages (windows-installer-welcome.png, windows-installer-finish.png);
+# on its last page "Run Velkaro", ticked, and the desktop shortcut, ticked
+# here with its key. Finish starts the program and leaves the shortcut,
+# which the uninstaller takes away with the rest.
+desktop=$(winepath -u 'C:\users\Public\Desktop')
+wine "$installer" >/dev/null 2>&1 &
+installer_pid=$!
+if wait_for_windows 1 "Velkaro Setup"; then
+  screenshot installer-welcome
+  # Next, I Agree, Next, Install.
+  for _ in 1 2 3 4; do
+    xdotool key Return
+    sleep 2
+  done
+  for _ in $(seq 40); do [ -f "$installed/velkaro.exe" ] && break; sleep 0.5; done
+  sleep 2
+  screenshot installer-finish
+  xdotool key alt+d
+  sleep 0.5
+  xdotool key Return
+  wait "$installer_pid"
+  program_pid=$installer_pid
+  if wait_for_windows 1 && origin=$(client_origin) && [ -n "$origin" ]; then
+    # Not this script's child: its end is seen by its window going.
+    stop
+    wait_for_windows 0 || fail "the program the installer started did not end on Exit"
+    sleep 1
+  else
+    fail "Run Velkaro on the installer's last page did not start it"
+  fi
+  [ -f "$desktop/Velkaro.lnk" ] || fail "no desktop shortcut"
+  wine "$installed/Uninstall.exe" /S >/dev/null 2>&1
+  # The shortcut goes after the files.
+  for _ in $(seq 40); do [ -e "$desktop/Velkaro.lnk" ] || break; sleep 0.25; done
+  [ ! -e "$desktop/Velkaro.lnk" ] || fail "the uninstaller left the desktop shortcut"
+  [ ! -e "$installed/velkaro.exe" ] || fail "the uninstaller left velkaro.exe"
+else
+  fail "the installer showed no window"
+  kill "$installer_pid" 2>/dev/null
+fi
 
 finish "Windows package"

@@ -3,7 +3,7 @@
 # Windows user sees: Wine's own fonts in C:\windows\Fonts (MS Sans Serif's
 # bitmaps as Windows has them, Tahoma, the title bars' symbols), Courier New
 # stood in for by a font of its metrics, and one virtual desktop of
-# 1280 x 1024 in which Wine draws the windows' frames. Done once per prefix,
+# 1920 x 1200 in which Wine draws the windows' frames. Done once per prefix,
 # before its server runs for good: Wine's desktop takes its settings when it
 # starts. Redone when this script changes.
 set -euo pipefail
@@ -29,7 +29,7 @@ REGEDIT4
 "Desktop"="Default"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1280x1024"
+"Default"="1920x1200"
 REG
 wine regedit /S "$(winepath -w "$settings")" >/dev/null 2>&1
 wineserver -k

@@ -1,6 +1,7 @@
 #include "window/list_box_file_list.h"
 
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <stdexcept>
 
 #include "window/code_view/text_encoding.h"
@@ -8,13 +9,17 @@
 namespace velkaro {
 namespace {
 
+// The designed row, the form font's text height; a taller font (another
+// font in its place, or its letters at more pixels per inch) gets rows of its
+// line height, so that no descender or underscore is cut off.
 constexpr int kItemHeight = 13;
 
 class FixedHeightDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
+    return {QStyledItemDelegate::sizeHint(option, index).width(),
+            std::max(kItemHeight, option.fontMetrics.height())};
   }
 };
 

@@ -24,6 +24,7 @@
 #include "window/panel_status_bar.h"
 #include "window/program_icon.h"
 #include "window/root_files.h"
+#include "window/small_button.h"
 
 namespace velkaro {
 
@@ -140,7 +141,7 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   CodeMemo = new ScintillaCodeView(this);
   FileList = new ListBoxFileList(this);
   FilenameEdit = new QLineEdit(this);
-  Button1 = new QPushButton(QStringLiteral("..."), this);
+  Button1 = new SmallButton(QStringLiteral("..."), this);
   AddFileButton = new QPushButton(QStringLiteral("Add File"), this);
   GoButton = new QPushButton(QStringLiteral("Begin"), this);
   ExitButton = new QPushButton(QStringLiteral("Exit"), this);

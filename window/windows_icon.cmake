@@ -26,3 +26,19 @@ list(APPEND icon_pngs ${icon_png_256})
 
 qt_add_resources(velkaro_window_parts icon PREFIX / BASE ${CMAKE_CURRENT_BINARY_DIR}
   FILES ${icon_pngs})
+
+# The installer's pages show the icon too: on the white of its header and of
+# its first and last pages' side, in the sizes and the plain BMP that NSIS
+# takes (data/windows_package.cmake).
+find_program(IMAGEMAGICK_CONVERT convert REQUIRED)
+set(velkaro_installer_header ${CMAKE_CURRENT_BINARY_DIR}/installer-header.bmp)
+set(velkaro_installer_side ${CMAKE_CURRENT_BINARY_DIR}/installer-side.bmp)
+add_custom_command(OUTPUT ${velkaro_installer_header} ${velkaro_installer_side}
+  COMMAND ${IMAGEMAGICK_CONVERT} -size 150x57 xc:white ${CMAKE_CURRENT_BINARY_DIR}/velkaro-48.png
+    -gravity east -geometry +8+0 -composite BMP3:${velkaro_installer_header}
+  COMMAND ${IMAGEMAGICK_CONVERT} -size 164x314 xc:white
+    ( ${icon_png_256} -resize 128x128 ) -gravity north -geometry +0+48 -composite
+    BMP3:${velkaro_installer_side}
+  DEPENDS ${icon_pngs} VERBATIM)
+add_custom_target(velkaro_installer_images ALL
+  DEPENDS ${velkaro_installer_header} ${velkaro_installer_side})

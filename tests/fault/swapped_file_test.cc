@@ -33,6 +33,7 @@ class SwappingFileSystem : public FileSystem {
   }
   FileContent ReadFile(std::string_view path) override { return real_.ReadFile(path); }
   std::string FullPath(std::string_view path) override { return real_.FullPath(path); }
+  std::string MissingFileReason() override { return real_.MissingFileReason(); }
 
   bool swapped() const { return swapped_; }
 

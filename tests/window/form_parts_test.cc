@@ -2,11 +2,14 @@
 // modal boxes.
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "tests/window/window_test_support.h"
 #include "window/frame_repaint.h"
@@ -100,16 +103,36 @@ class FormPartsTest : public QObject {
     QCOMPARE(list.model()->rowCount(), 4);
   }
 
+  // Rows of the designed 13 pixels, the form font's text height, and never
+  // shorter than the font's line height: a descender or an underscore is
+  // never cut off, whatever font stands in or however many pixels per inch
+  // draw it.
+  void FileListItemHeight_data() {
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("height");
+    QTest::newRow("a font of the designed height") << 10 << 13;
+    QTest::newRow("the form's font") << 11 << -1;
+    QTest::newRow("the form's font at 144 pixels per inch") << 17 << -1;
+    QTest::newRow("a large font") << 30 << -1;
+  }
   void FileListItemHeight() {
+    QFETCH(int, pixels);
+    QFETCH(int, height);
     ListBoxFileList list(nullptr);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixels);
+    list.setFont(font);
     list.resize(370, 497);
     list.Append("a");
-    list.Append("b");
+    list.Append("my_projects");
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const int line = QFontMetrics(font).height();
+    if (height < 0) height = std::max(13, line);
+    QVERIFY(height >= line);
     const QRect second = list.visualRect(list.model()->index(1, 0));
-    QCOMPARE(second.height(), 13);
-    QCOMPARE(second.top(), 13);
+    QCOMPARE(second.height(), height);
+    QCOMPARE(second.top(), height);
   }
 
   // Each repaint comes after the contents were brought up to date. The run's

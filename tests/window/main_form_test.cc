@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -142,6 +144,41 @@ class MainFormTest : public QObject {
     QCOMPARE(form_->pos(), QPoint(192, 114));
     QCOMPARE(form_->size(), QSize(863, 591));
     QCOMPARE(QApplication::focusWidget(), form_->CodeMemo);
+  }
+
+  // Browse's caption shows at its designed size in every style there is
+  // here, released and pressed: inside its bevel, its face differs from the
+  // same face without a caption by the caption's dots.
+  void BrowseCaptionShowsInEveryStyle_data() {
+    QTest::addColumn<QString>("style");
+    for (const QString& style : QStyleFactory::keys()) QTest::newRow(qPrintable(style)) << style;
+  }
+  void BrowseCaptionShowsInEveryStyle() {
+    QFETCH(QString, style);
+    const std::unique_ptr<QStyle> shown(QStyleFactory::create(style));
+    QPushButton& button = *form_->Button1;
+    button.setStyle(shown.get());
+    QCOMPARE(button.size(), QSize(17, 17));
+    for (const bool down : {false, true}) {
+      button.setDown(down);
+      const QImage captioned = button.grab().toImage();
+      button.setText(QString());
+      const QImage plain = button.grab().toImage();
+      button.setText(QStringLiteral("..."));
+      int dots = 0;
+      // Inside the bevel, whose edges are no caption: the caption's pixels
+      // are darker.
+      for (int y = 3; y < 14; ++y) {
+        for (int x = 3; x < 14; ++x) {
+          dots += qGray(captioned.pixel(x, y)) + 48 < qGray(plain.pixel(x, y));
+        }
+      }
+      QVERIFY2(dots >= 3,
+               qPrintable(QStringLiteral("%1 shows no caption%2")
+                              .arg(style, down ? QStringLiteral(" pressed") : QString())));
+    }
+    button.setDown(false);
+    button.setStyle(nullptr);
   }
 
   // Tab walks the controls in the designed order, the memo included: it
