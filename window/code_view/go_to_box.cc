@@ -9,6 +9,7 @@
 
 #include "window/code_view/go_to.h"
 #include "window/code_view/scintilla_code_view.h"
+#include "window/code_view/tree_answers.h"
 #include "window/code_view/view_tool_box.h"
 
 namespace velkaro {
@@ -62,12 +63,17 @@ void GoToBox::Go() {
   // A line number counts the editor's lines: hand edits may have changed
   // them, and it still names a line then.
   const auto lines = static_cast<std::size_t>(view_.Calls().LineCount());
-  if (!request || (request->path.empty() && request->line > lines)) {
+  const std::string_view text(typed.constData(), static_cast<std::size_t>(typed.size()));
+  const bool dm_path = !request && ReadsAsDmPath(text);
+  if (!dm_path && (!request || (request->path.empty() && request->line > lines))) {
     note_->setText(NoSuchLine());
     return;
   }
   const std::optional<std::size_t> line =
-      request->path.empty() ? request->line - 1 : ShownLine(*request);
+      dm_path                 ? DmPathLine(view_.Tree().Tree(), text,
+                           went_to_ == view_.CaretLine() ? went_to_ : std::nullopt)
+      : request->path.empty() ? request->line - 1
+                              : ShownLine(*request);
   if (!line) {
     note_->setText(NotInThisText());
     return;

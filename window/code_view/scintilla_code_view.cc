@@ -24,6 +24,8 @@ using Sci = QsciScintillaBase;
 constexpr const char* kFontName = "Courier New";
 constexpr std::string_view kFirstContent = "CodeMemo";
 const QKeySequence kCopyOriginKeys(Qt::CTRL | Qt::Key_L);
+const QKeySequence kCopyDmPathKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+const QKeySequence kDefinitionKeys(Qt::Key_F12);
 constexpr int kFontPixels = 11;
 
 }  // namespace
@@ -34,6 +36,7 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
       document_(calls_),
       edits_(calls_),
       text_(document_, edits_, kFirstContent),
+      tree_(text_),
       selection_(*this, calls_) {
   InstallCodeViewAccessible();
 
@@ -94,7 +97,10 @@ bool ScintillaCodeView::viewportEvent(QEvent* event) {
   const QPoint at = static_cast<QHelpEvent*>(event)->pos();
   // Without wrapping or folding, every line of the text is one line on the screen.
   const Position line = calls_.Call(SCI_GETFIRSTVISIBLELINE) + at.y() / calls_.Call(SCI_TEXTHEIGHT);
-  const QString text = OriginText(static_cast<std::size_t>(line));
+  QString text = OriginText(static_cast<std::size_t>(line));
+  if (const QString path = tree_.DefinitionPath(static_cast<std::size_t>(line));
+      !text.isEmpty() && !path.isEmpty())
+    text += QLatin1Char('\n') + path;
   if (text.isEmpty()) {
     QToolTip::hideText();
     event->ignore();
@@ -141,6 +147,7 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   add(tr("Copy origin"), kCopyOriginKeys, !OriginText(CaretLine()).isEmpty(),
       [this] { CopyOrigin(); });
+  add(tr("Go to definition"), kDefinitionKeys, true, [this] { emit DefinitionAsked(); });
   menu.exec(event->globalPos());
 }
 
@@ -153,6 +160,11 @@ void ScintillaCodeView::keyPressEvent(QKeyEvent* event) {
     selection_.Copy();
   } else if (QKeySequence(event->keyCombination()) == kCopyOriginKeys) {
     CopyOrigin();
+  } else if (QKeySequence(event->keyCombination()) == kCopyDmPathKeys) {
+    if (const QString path = tree_.DefinitionPath(CaretLine()); !path.isEmpty())
+      QApplication::clipboard()->setText(path);
+  } else if (QKeySequence(event->keyCombination()) == kDefinitionKeys) {
+    emit DefinitionAsked();
   } else {
     QsciScintillaBase::keyPressEvent(event);
     return;

@@ -15,6 +15,7 @@
 #include "window/code_view/editor_calls.h"
 #include "window/code_view/editor_document.h"
 #include "window/code_view/line_count_watch.h"
+#include "window/code_view/run_tree.h"
 #include "window/code_view/selection_clipboard.h"
 
 namespace velkaro {
@@ -28,6 +29,9 @@ class ScintillaCodeView : public QsciScintillaBase {
   // What a run appends to.
   CodeText& Text() { return text_; }
   const CodeText& Text() const { return text_; }
+  // The run's object tree, read with its text.
+  RunTree& Tree() { return tree_; }
+  const RunTree& Tree() const { return tree_; }
   const EditorCalls& Calls() const { return calls_; }
   const SelectionClipboard& Selection() const { return selection_; }
   // Counts the hand edits and the runs' new texts: byte positions taken in
@@ -49,6 +53,10 @@ class ScintillaCodeView : public QsciScintillaBase {
   // The view line (from 0) the caret is on.
   std::size_t CaretLine() const;
 
+ signals:
+  // F12 or the context menu's Go to definition, on the word under the caret.
+  void DefinitionAsked();
+
  protected:
   // Tab moves the focus on instead of inserting a tab.
   bool focusNextPrevChild(bool next) override;
@@ -65,6 +73,7 @@ class ScintillaCodeView : public QsciScintillaBase {
   EditorDocument document_;
   LineCountWatch edits_;
   CodeText text_;
+  RunTree tree_;
   SelectionClipboard selection_;
 };
 
