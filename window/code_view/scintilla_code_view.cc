@@ -147,7 +147,8 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   add(tr("Copy origin"), kCopyOriginKeys, !OriginText(CaretLine()).isEmpty(),
       [this] { CopyOrigin(); });
-  add(tr("Go to definition"), kDefinitionKeys, true, [this] { emit DefinitionAsked(); });
+  add(tr("Go to definition"), kDefinitionKeys, tree_.Tree() != nullptr,
+      [this] { emit DefinitionAsked(); });
   menu.exec(event->globalPos());
 }
 
