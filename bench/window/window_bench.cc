@@ -44,7 +44,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
@@ -388,8 +388,8 @@ bool PrintTreeAnswers(velkaro::TMainForm& form) {
     QApplication::sendEvent(&view, &press);
     QApplication::processEvents();
   });
-  auto* list = form.findChild<velkaro::DefinitionList*>()->findChild<QListWidget*>();
-  const int rows = list->count();
+  const int rows =
+      form.findChild<velkaro::DefinitionList*>()->findChild<QListView*>()->model()->rowCount();
   form.findChild<velkaro::DefinitionList*>()->close();
 
   auto* box = form.findChild<velkaro::GoToBox*>();

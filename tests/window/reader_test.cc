@@ -8,7 +8,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -242,14 +242,17 @@ class ReaderTest : public QObject {
     QTest::keyClick(&memo, Qt::Key_F12);
     auto* list = form_->findChild<velkaro::DefinitionList*>();
     QVERIFY(list && list->isVisible());
-    auto* items = list->findChild<QListWidget*>();
+    auto* items = list->findChild<QListView*>();
+    const QAbstractItemModel& model = *items->model();
     QStringList shown;
     QString all;
-    for (int row = 0; row < items->count(); ++row) {
-      const QListWidgetItem& item = *items->item(row);
-      shown << QString(item.font().bold() ? "*" : "") + (item.icon().isNull() ? "" : "!") +
-                   item.text().remove(QString::fromStdString(tree.Folder()));
-      all += item.text() + "\n";
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const QModelIndex index = model.index(row, 0);
+      const QString text = index.data().toString();
+      shown << QString(index.data(Qt::FontRole).value<QFont>().bold() ? "*" : "") +
+                   (index.data(Qt::DecorationRole).isValid() ? "!" : "") +
+                   QString(text).remove(QString::fromStdString(tree.Folder()));
+      all += text + "\n";
     }
     QCOMPARE(shown, rows);
     QCOMPARE(list->findChild<QLabel*>()->text(),

@@ -5,14 +5,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "window/code_view/scintilla_code_view.h"
 #include "window/code_view/tree_answers.h"
@@ -34,13 +36,50 @@ std::string WordAtCaret(const EditorCalls& editor) {
 
 }  // namespace
 
+DefinitionRowsModel::DefinitionRowsModel(const RunTree& tree, const QFont& font, QObject* parent)
+    : QAbstractListModel(parent),
+      tree_(tree),
+      bold_(font),
+      warning_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {
+  bold_.setBold(true);
+}
+
+void DefinitionRowsModel::SetRows(std::vector<ListedDefinition> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+int DefinitionRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant DefinitionRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !tree_.Tree()) return {};
+  const ListedDefinition& row = Row(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+      return tree_.Row(row.id);
+    case Qt::FontRole:
+      return row.runs ? QVariant(bold_) : QVariant();
+    case Qt::DecorationRole:
+      return row.duplicate ? QVariant(warning_) : QVariant();
+    default:
+      return {};
+  }
+}
+
 DefinitionList::DefinitionList(ScintillaCodeView& view, QWidget& window)
     : QDialog(&window, Qt::Tool), view_(view) {
   setWindowTitle(tr("Go to definition"));
-  list_ = new QListWidget(this);
+  list_ = new QListView(this);
+  // Every row is one line high, so the list never asks for the rows it
+  // does not show.
   list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  model_ = new DefinitionRowsModel(view.Tree(), list_->font(), this);
+  list_->setModel(model_);
   note_ = new QLabel(this);
   note_->hide();
   auto* layout = new QVBoxLayout(this);
@@ -64,60 +103,47 @@ DefinitionList::DefinitionList(ScintillaCodeView& view, QWidget& window)
 
 void DefinitionList::ShowForCaret() {
   const std::string name = WordAtCaret(view_.Calls());
+  const dm::ObjectTree* tree = view_.Tree().Tree();
   if (name.empty()) return;
-  list_->clear();
-  lines_.clear();
-  const RunTree& run = view_.Tree();
-  const dm::ObjectTree* tree = run.Tree();
-  const std::vector<ListedDefinition> rows =
+  std::vector<ListedDefinition> rows =
       tree ? DefinitionsToList(*tree, name, view_.CaretLine()) : std::vector<ListedDefinition>();
-  const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
   // The types on which the proc is defined more than once, in the rows' order.
   std::vector<dm::TypeId> duplicated;
   for (const ListedDefinition& row : rows) {
-    const dm::Definition& definition = tree->Definitions()[row.id];
-    auto* item = new QListWidgetItem(run.Row(row.id), list_);
-    if (row.runs) {
-      QFont bold = list_->font();
-      bold.setBold(true);
-      item->setFont(bold);
-    }
-    if (row.duplicate) {
-      item->setIcon(warning);
-      if (std::find(duplicated.begin(), duplicated.end(), definition.type()) == duplicated.end())
-        duplicated.push_back(definition.type());
-    }
-    lines_.push_back(definition.run_line());
+    const dm::TypeId type = tree->Definitions()[row.id].type();
+    if (row.duplicate && std::find(duplicated.begin(), duplicated.end(), type) == duplicated.end())
+      duplicated.push_back(type);
   }
   const QString shown_name = QString::fromStdString(name);
   QStringList notes;
   if (rows.empty()) notes << tr("No definition of %1").arg(shown_name);
   for (const dm::TypeId type : duplicated) {
-    const std::string on = tree->TypePath(type);
-    notes << tr("%1() is defined more than once on %2").arg(shown_name, QString::fromStdString(on));
+    notes << tr("%1() is defined more than once on %2")
+                 .arg(shown_name, QString::fromStdString(tree->TypePath(type)));
   }
+  model_->SetRows(std::move(rows));
   note_->setText(notes.join(QLatin1Char('\n')));
   note_->setVisible(!notes.empty());
-  listed_at_run_ = run.Runs();
+  listed_at_run_ = view_.Tree().Runs();
   show();
   raise();
   activateWindow();
   list_->setFocus(Qt::OtherFocusReason);
-  list_->setCurrentRow(0);
+  list_->setCurrentIndex(model_->index(0));
 }
 
 void DefinitionList::DropIfStale() {
-  if (lines_.empty() || (view_.Tree().Tree() && view_.Tree().Runs() == listed_at_run_)) return;
-  list_->clear();
-  lines_.clear();
+  if (model_->rowCount() == 0 || (view_.Tree().Tree() && view_.Tree().Runs() == listed_at_run_))
+    return;
+  model_->SetRows({});
   note_->setText(tr("The text has changed: press F12 again"));
   note_->show();
 }
 
 void DefinitionList::Jump(int row) {
   DropIfStale();
-  if (row < 0 || static_cast<std::size_t>(row) >= lines_.size()) return;
-  view_.ShowLine(lines_[static_cast<std::size_t>(row)]);
+  if (row < 0 || row >= model_->rowCount()) return;
+  view_.ShowLine(view_.Tree().Tree()->Definitions()[model_->Row(row).id].run_line());
   view_.activateWindow();
 }
 
@@ -128,7 +154,7 @@ void DefinitionList::CopySelectedRows() {
     rows.insert(index.row());
   if (rows.empty()) return;
   QString text;
-  for (const int row : rows) text += list_->item(row)->text() + QLatin1Char('\n');
+  for (const int row : rows) text += view_.Tree().Row(model_->Row(row).id) + QLatin1Char('\n');
   QApplication::clipboard()->setText(text);
 }
 

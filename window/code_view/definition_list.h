@@ -3,16 +3,45 @@
 // It adds nothing to the main window's layout.
 #pragma once
 
+#include <QAbstractListModel>
 #include <QDialog>
+#include <QFont>
+#include <QIcon>
 #include <cstdint>
 #include <vector>
 
+#include "window/code_view/tree_answers.h"
+
 class QLabel;
-class QListWidget;
+class QListView;
 
 namespace velkaro {
 
+class RunTree;
 class ScintillaCodeView;
+
+// The listed definitions, and nothing else: a row's text is made when it is
+// shown. The one that runs is in bold, a duplicate's row has a warning sign.
+// The tree must outlive the model, and answer while it holds rows.
+class DefinitionRowsModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  // `font` is the list's: the one that runs shows in its bold.
+  DefinitionRowsModel(const RunTree& tree, const QFont& font, QObject* parent);
+
+  void SetRows(std::vector<ListedDefinition> rows);
+  const ListedDefinition& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  const RunTree& tree_;
+  std::vector<ListedDefinition> rows_;
+  QFont bold_;
+  QIcon warning_;
+};
 
 // Opens on the view's DefinitionAsked. When the caret's line belongs to a
 // type whose chain has a proc of that name, the chain comes first, the one
@@ -37,10 +66,9 @@ class DefinitionList : public QDialog {
   void CopySelectedRows();
 
   ScintillaCodeView& view_;
-  QListWidget* list_;
+  DefinitionRowsModel* model_;
+  QListView* list_;
   QLabel* note_;
-  // Each row's view line.
-  std::vector<std::size_t> lines_;
   std::uint64_t listed_at_run_ = 0;
 };
 
