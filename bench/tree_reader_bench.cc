@@ -12,9 +12,9 @@
 // written, with the chain of each type that defines it first).
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <random>
@@ -78,6 +78,8 @@ class HeldRun : public velkaro::CodeView, public velkaro::LineOrigins {
   }
 
   std::size_t TextBytes() const { return text_.size(); }
+  // Every line end to end, which the lines view.
+  std::string_view Text() const { return text_; }
 
  private:
   std::string text_;
@@ -85,17 +87,17 @@ class HeldRun : public velkaro::CodeView, public velkaro::LineOrigins {
   std::vector<Event> events_;
 };
 
-double Milliseconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+// The process's processor time, which a loaded machine inflates less than
+// the clock on the wall.
+double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 template <typename Work>
 double MedianMs(int rounds, Work work) {
   std::vector<double> times;
   for (int r = 0; r < rounds; ++r) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuMs();
     work();
-    times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+    times.push_back(CpuMs() - start);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -105,7 +107,7 @@ void ReadTree(const HeldRun& run, velkaro::dm::TreeReader& reader) {
   reader.Clear();
   run.Replay([&](std::string_view line) { reader.Read(line); },
              [&](const HeldRun::Event& event) {
-               if (event.kind == HeldRun::Event::kBegins) reader.FileBegins(event.path);
+               if (event.kind == HeldRun::Event::kBegins) reader.FileBegins(event.path, run.Text());
                if (event.kind == HeldRun::Event::kLinesFrom) reader.LinesFrom(event.line);
                if (event.kind == HeldRun::Event::kEnds) reader.FileEnds();
              });
@@ -165,8 +167,10 @@ int main(int argc, char** argv) {
     });
     const double scan_ms = MedianMs(rounds, [&] {
       velkaro::dm::LexState state;
-      run.Replay([&](std::string_view line) { state = velkaro::dm::ScanLine(line, state).next; },
-                 [&](const auto&) { state = {}; });
+      const char* const text_end = run.Text().data() + run.Text().size();
+      run.Replay(
+          [&](std::string_view line) { state = velkaro::dm::ScanLine(line, state, text_end).next; },
+          [&](const auto&) { state = {}; });
       sink += state.bracket_depth;
     });
     velkaro::dm::TreeReader reader;
@@ -207,7 +211,7 @@ int main(int argc, char** argv) {
     std::printf("project:           %s\n", argv[1]);
     std::printf("run:               %zu lines, %.1f MB of text, %zu definitions\n", run.LineCount(),
                 mb, tree.Definitions().size());
-    std::printf("rounds:            %d, medians\n", rounds);
+    std::printf("rounds:            %d, medians of processor time\n", rounds);
     std::printf("lines counted:     %.1f ms\n", count_ms);
     std::printf("lines scanned:     %.1f ms (%.0f MB/s)\n", scan_ms, mb / (scan_ms / 1000));
     std::printf("tree read:         %.1f ms (%.0f MB/s)\n", read_ms, mb / (read_ms / 1000));

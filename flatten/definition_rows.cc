@@ -1,43 +1,39 @@
 #include "flatten/definition_rows.h"
 
-#include <string>
-
 namespace velkaro {
 
-namespace {
-
-void WriteRow(const dm::ObjectTree& tree, const dm::Definition& definition, OutputStream& out) {
-  const dm::LinePlace place = tree.PlaceOf(definition.run_line());
-  std::string prefix(tree.FileName(place.file));
+void DefinitionRows::Write(const dm::Definition& definition) {
+  const dm::LinePlace place = tree_.PlaceOf(definition.run_line());
+  if (place.file >= real_paths_.size()) real_paths_.resize(place.file + 1);
+  std::optional<std::string>& real = real_paths_[place.file];
+  if (!real) real = fs_.RealPath(tree_.FileName(place.file));
+  std::string prefix = *real;
   prefix.append(":").append(std::to_string(place.line)).append(":");
-  out.WriteLine(prefix, tree.PathOf(definition));
+  out_.WriteLine(prefix, tree_.PathOf(definition));
 }
 
-void WriteRows(const dm::ObjectTree& tree, std::span<const dm::DefinitionId> ids,
-               OutputStream& out) {
-  for (const dm::DefinitionId id : ids) WriteRow(tree, tree.Definitions()[id], out);
+void DefinitionRows::Write(std::span<const dm::DefinitionId> ids) {
+  for (const dm::DefinitionId id : ids) Write(tree_.Definitions()[id]);
 }
 
-}  // namespace
-
-void WriteDefinitions(const dm::ObjectTree& tree, OutputStream& out) {
-  for (const dm::Definition& definition : tree.Definitions()) WriteRow(tree, definition, out);
+void DefinitionRows::WriteAll() {
+  for (const dm::Definition& definition : tree_.Definitions()) Write(definition);
 }
 
-bool WriteChain(const dm::ObjectTree& tree, std::string_view proc, OutputStream& out) {
+bool DefinitionRows::WriteChain(std::string_view proc) {
   const auto path = dm::ReadProcPath(proc);
   if (!path) return false;
-  const std::vector<dm::DefinitionId> chain = tree.Chain(*path);
-  WriteRows(tree, chain, out);
+  const std::vector<dm::DefinitionId> chain = tree_.Chain(*path);
+  Write(chain);
   return !chain.empty();
 }
 
-void WriteDuplicates(const dm::ObjectTree& tree, OutputStream& out) {
+void DefinitionRows::WriteDuplicates() {
   bool first = true;
-  for (const auto& group : tree.Duplicates()) {
-    if (!first) out.WriteLine("");
+  for (const auto& group : tree_.Duplicates()) {
+    if (!first) out_.WriteLine("");
     first = false;
-    WriteRows(tree, group, out);
+    Write(group);
   }
 }
 

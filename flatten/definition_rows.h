@@ -3,20 +3,42 @@
 // --origins gives it.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dm/object_tree/object_tree.h"
+#include "expansion/file_system.h"
 #include "flatten/output_stream.h"
 
 namespace velkaro {
 
-// Every definition in read order.
-void WriteDefinitions(const dm::ObjectTree& tree, OutputStream& out);
-// The definitions a call of the proc runs through, the one that runs first.
-// Returns false, writing nothing, when nothing defines it.
-bool WriteChain(const dm::ObjectTree& tree, std::string_view proc, OutputStream& out);
-// Every proc defined more than once on one type, a blank line between groups.
-void WriteDuplicates(const dm::ObjectTree& tree, OutputStream& out);
+class DefinitionRows {
+ public:
+  DefinitionRows(const dm::ObjectTree& tree, FileSystem& fs, OutputStream& out)
+      : tree_(tree), fs_(fs), out_(out) {}
+
+  // Every definition in read order.
+  void WriteAll();
+  // The definitions a call of the proc runs through, the one that runs
+  // first. Returns false, writing nothing, when nothing defines it.
+  bool WriteChain(std::string_view proc);
+  // Every proc defined more than once on one type, a blank line between
+  // groups.
+  void WriteDuplicates();
+
+ private:
+  void Write(const dm::Definition& definition);
+  void Write(std::span<const dm::DefinitionId> ids);
+
+  const dm::ObjectTree& tree_;
+  FileSystem& fs_;
+  OutputStream& out_;
+  // Each file's real path, asked of the disk once, for the files with rows
+  // only.
+  std::vector<std::optional<std::string>> real_paths_;
+};
 
 }  // namespace velkaro

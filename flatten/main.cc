@@ -73,7 +73,7 @@ int Flatten(const Options& options) {
   OriginPrefix origins(*fs);
   StreamCodeView shown(options.list || options.tree || options.ReadsTree() ? nullptr : &out,
                        options.origins ? &origins : nullptr);
-  dm::TreeReader reader([&fs](std::string_view full_path) { return fs->RealPath(full_path); });
+  dm::TreeReader reader;
   dm::TreeCodeView read(shown, reader);
   CodeView& code = options.ReadsTree() ? static_cast<CodeView&>(read) : shown;
   EntryList files;
@@ -102,9 +102,10 @@ int Flatten(const Options& options) {
     if (options.list) {
       for (std::size_t i = 0; i < files.Count(); ++i) out.WriteLine(files.At(i));
     }
-    if (options.definitions) WriteDefinitions(reader.Tree(), out);
-    if (options.duplicates) WriteDuplicates(reader.Tree(), out);
-    if (options.chain && !WriteChain(reader.Tree(), *options.chain, out)) {
+    DefinitionRows rows(reader.Tree(), *fs, out);
+    if (options.definitions) rows.WriteAll();
+    if (options.duplicates) rows.WriteDuplicates();
+    if (options.chain && !rows.WriteChain(*options.chain)) {
       std::fprintf(stderr, "velkaro-flatten: no definition of %s\n", options.chain->c_str());
       exit_status = 1;
     }

@@ -17,11 +17,10 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 using Rows = std::vector<std::string>;
 
 // A run over the files, the first the root, read into the tree in the walk's
-// one pass; files are named without their leading slash.
+// one pass; rows name files without their leading slash.
 class TreeRun {
  public:
-  explicit TreeRun(const Files& files)
-      : reader_([](std::string_view path) { return std::string(path.substr(1)); }) {
+  explicit TreeRun(const Files& files) {
     test::MemoryFileSystem fs;
     for (const auto& [name, content] : files) fs.Add("/" + name, content);
     TreeCodeView code(recorder_.code, reader_);
@@ -36,8 +35,8 @@ class TreeRun {
   std::string Row(DefinitionId id) const {
     const Definition& d = tree().Definitions()[id];
     const LinePlace place = tree().PlaceOf(d.run_line());
-    return std::string(tree().FileName(place.file)) + ":" + std::to_string(place.line) + ":" +
-           tree().PathOf(d);
+    return std::string(tree().FileName(place.file).substr(1)) + ":" + std::to_string(place.line) +
+           ":" + tree().PathOf(d);
   }
   Rows Definitions() const {
     Rows rows;
@@ -261,6 +260,13 @@ TEST(ObjectTree, KnowsWhichDefinitionEachLineBelongsTo) {
                               "/proc/g() | /proc/g() { a; }",
                               "/x | x",
                           }));
+}
+
+TEST(ObjectTree, AVariableThatOpensABlockOwnsNoLines) {
+  const TreeRun run(
+      Files{{"a.dm", "/mob\n\tvar/list\n#include \"b.dm\"\n\t\td\n"}, {"b.dm", "x = 1\n"}});
+  EXPECT_EQ(run.Owners(),
+            (Rows{"/mob | /mob", "/mob | \tvar/list", "- | x = 1", "/mob/var/d | \t\td"}));
 }
 
 struct ChainCase {

@@ -103,7 +103,7 @@ class ObjectTree {
   // The type's path, "/" for the root.
   std::string TypePath(TypeId type) const;
   std::string_view NameText(NameId name) const;
-  // A file's name as the reader was told it.
+  // A file's full path, as the walk names it.
   std::string_view FileName(FileId file) const { return files_[file]; }
   // What the tree holds, for measuring it against the text.
   std::size_t MemoryBytes() const;

@@ -1,7 +1,7 @@
 #include "dm/object_tree/tree_reader.h"
 
 #include <algorithm>
-#include <utility>
+#include <functional>
 
 namespace velkaro::dm {
 
@@ -60,23 +60,20 @@ std::pair<std::string_view, std::string_view> DirectiveAndName(std::string_view 
 
 }  // namespace
 
-TreeReader::TreeReader(std::function<std::string(std::string_view)> file_name)
-    : file_name_(std::move(file_name)) {
-  Clear();
-}
+TreeReader::TreeReader() { Clear(); }
 
 void TreeReader::Clear() {
   tree_ = ObjectTree();
   macros_.Clear();
   contexts_.clear();
-  contexts_.emplace_back(tree_.File(""));
+  contexts_.emplace_back(tree_.File(""), std::string_view());
   run_line_ = 0;
   place_changed_ = true;
 }
 
-void TreeReader::FileBegins(std::string_view full_path) {
+void TreeReader::FileBegins(std::string_view full_path, std::string_view content) {
   place_changed_ = true;
-  contexts_.emplace_back(tree_.File(file_name_ ? file_name_(full_path) : std::string(full_path)));
+  contexts_.emplace_back(tree_.File(full_path), content);
 }
 
 void TreeReader::LinesFrom(std::size_t line) {
@@ -102,7 +99,12 @@ void TreeReader::Read(std::string_view line) {
     place_changed_ = false;
   }
   ++context.next_line;
-  const LineScan scan = ScanLine(line, context.lex);
+  // The rest of the file may be read with the line, where the line is in it.
+  const char* const content_end = context.content.data() + context.content.size();
+  const std::less_equal<const char*> not_after;
+  const bool in_content = not_after(context.content.data(), line.data()) &&
+                          not_after(line.data() + line.size(), content_end);
+  const LineScan scan = ScanLine(line, context.lex, in_content ? content_end : nullptr);
   context.lex = scan.next;
   // Lines that begin inside something, blank lines, comments and the
   // preprocessor's lines neither define nor end a block.

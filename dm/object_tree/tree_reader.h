@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,15 +18,14 @@ namespace velkaro::dm {
 
 class TreeReader {
  public:
-  // `file_name` gives the name a file is shown by, from the walk's full path;
-  // without it, the full path.
-  explicit TreeReader(std::function<std::string(std::string_view)> file_name = {});
+  TreeReader();
 
   // A new run.
   void Clear();
   // The walk's origins: a file's lines come next, from its line 1; they go
   // on from line `line`; the innermost file has ended.
-  void FileBegins(std::string_view full_path);
+  // `content` holds the file's lines, until FileEnds.
+  void FileBegins(std::string_view full_path, std::string_view content);
   void LinesFrom(std::size_t line);
   void FileEnds();
   // The run's next line.
@@ -54,8 +52,10 @@ class TreeReader {
     std::uint32_t braces = 0;
   };
   struct Context {
-    explicit Context(FileId id) : file(id) {}
+    Context(FileId id, std::string_view text) : file(id), content(text) {}
     FileId file;
+    // What the file's lines are cut from.
+    std::string_view content;
     std::uint32_t next_line = 1;
     LexState lex;
     std::vector<Block> blocks;
@@ -70,7 +70,6 @@ class TreeReader {
   void TakeBraces(Context& context, const LineScan& scan, bool opened_block);
   void PopTo(Context& context, std::size_t size);
 
-  std::function<std::string(std::string_view)> file_name_;
   ObjectTree tree_;
   MacroNames macros_;
   // The files being read, the innermost last; the first stands for lines

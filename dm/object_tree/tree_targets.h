@@ -42,7 +42,7 @@ class TreeLineOrigins : public LineOrigins {
   void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
                   std::string_view content) override {
     if (recorded_) recorded_->FileBegins(entry, depth, full_path, content);
-    reader_.FileBegins(full_path);
+    reader_.FileBegins(full_path, content);
   }
   void LinesFrom(std::size_t line) override {
     if (recorded_) recorded_->LinesFrom(line);

@@ -1,6 +1,11 @@
 #include "dm/scanner/line_scanner.h"
 
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velkaro::dm {
 
@@ -42,6 +47,15 @@ enum class Frame : std::uint8_t { kString, kMultilineString, kExpression };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
+// Bits set in a 16-bit mask, without the call a target lacking a popcount
+// instruction makes of std::popcount.
+int CountBits(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return static_cast<int>((mask + (mask >> 8)) & 0x1Fu);
+}
+
 const char* Skip(const StopTable& stops, const char* p, const char* end) {
   while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
   return p;
@@ -49,9 +63,10 @@ const char* Skip(const StopTable& stops, const char* p, const char* end) {
 
 class Scanner {
  public:
-  Scanner(std::string_view line, const LexState& at_start)
+  Scanner(std::string_view line, const LexState& at_start, const char* readable_end)
       : begin_(line.data()),
         end_(line.data() + line.size()),
+        readable_end_(readable_end > end_ ? readable_end : end_),
         p_(begin_),
         comment_depth_(at_start.comment_depth),
         brackets_(at_start.bracket_depth) {
@@ -115,10 +130,33 @@ class Scanner {
     return true;
   }
 
+  // Up to the next of the bytes `stops` names (at most three), sixteen bytes
+  // at a time where the line, or the rest of its file, has them.
+  const char* SkipTo(const StopTable& table, std::string_view stops, const char* p) const {
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(stops[0]);
+    const __m128i second = _mm_set1_epi8(stops[1]);
+    const __m128i third = _mm_set1_epi8(stops[stops.size() - 1]);
+    while (p < end_ && readable_end_ - p >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i found =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)),
+                       _mm_cmpeq_epi8(bytes, third));
+      const unsigned in_line = end_ - p >= 16 ? 0xFFFFu : (1u << (end_ - p)) - 1;
+      const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(found)) & in_line;
+      if (stop != 0) return p + std::countr_zero(stop);
+      p = end_ - p >= 16 ? p + 16 : end_;
+    }
+#else
+    static_cast<void>(stops);
+#endif
+    return Skip(table, p, end_);
+  }
+
   bool InComment() {
     const char* p = p_;
     for (;;) {
-      p = Skip(kCommentStops, p, end_);
+      p = SkipTo(kCommentStops, "/*", p);
       if (p == end_) break;
       if (*p == '*' && NextIs(p, '/')) {
         p += 2;
@@ -141,7 +179,7 @@ class Scanner {
     const bool plain = frames_[depth_ - 1] == Frame::kString;
     const char* p = p_;
     for (;;) {
-      p = Skip(kStringStops, p, end_);
+      p = SkipTo(kStringStops, "\"\\[", p);
       if (p == end_) break;
       if (*p == '\\') {
         p = p + 1 < end_ ? p + 2 : end_;  // the escaped byte, whatever it is
@@ -227,21 +265,53 @@ class Scanner {
 
   // Outside strings, where brackets and parentheses are most of the bytes
   // to stop at: counts them on the way, without a branch, up to the next
-  // byte of another kind to stop at.
+  // byte of another kind to stop at. Closers beyond the openers of the run
+  // and of the lines before close nothing.
   const char* SkipCounting(const char* p) {
     std::int64_t depth = brackets_;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, where the line has them.
+    const __m128i slash = _mm_set1_epi8('/'), quote = _mm_set1_epi8('"'),
+                  apostrophe = _mm_set1_epi8('\''), open_brace = _mm_set1_epi8('{'),
+                  close_brace = _mm_set1_epi8('}'), open_paren = _mm_set1_epi8('('),
+                  close_paren = _mm_set1_epi8(')'), open_bracket = _mm_set1_epi8('['),
+                  close_bracket = _mm_set1_epi8(']');
+    while (p < end_ && readable_end_ - p >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // Bytes after the line's end, read with it, count for nothing.
+      const unsigned in_line = end_ - p >= 16 ? 0xFFFFu : (1u << (end_ - p)) - 1;
+      const __m128i stops = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, quote)),
+          _mm_or_si128(
+              _mm_cmpeq_epi8(bytes, apostrophe),
+              _mm_or_si128(_mm_cmpeq_epi8(bytes, open_brace), _mm_cmpeq_epi8(bytes, close_brace))));
+      const auto opens = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, open_paren), _mm_cmpeq_epi8(bytes, open_bracket))));
+      const auto closes = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, close_paren), _mm_cmpeq_epi8(bytes, close_bracket))));
+      const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(stops)) & in_line;
+      const unsigned before = stop == 0 ? in_line : (1u << std::countr_zero(stop)) - 1;
+      depth += CountBits(opens & before) - CountBits(closes & before);
+      if (stop != 0) {
+        p += std::countr_zero(stop);
+        brackets_ = depth < 0 ? 0 : static_cast<std::uint32_t>(depth);
+        return p;
+      }
+      p = end_ - p >= 16 ? p + 16 : end_;
+    }
+#endif
     for (; p < end_; ++p) {
       const std::int8_t step = kCodeSteps[static_cast<unsigned char>(*p)];
       if (step == kStop) break;
       depth += step;
-      depth = depth < 0 ? 0 : depth;  // a stray closer closes nothing
     }
-    brackets_ = static_cast<std::uint32_t>(depth);
+    brackets_ = depth < 0 ? 0 : static_cast<std::uint32_t>(depth);
     return p;
   }
 
   const char* const begin_;
   const char* const end_;
+  const char* const readable_end_;
   const char* p_;
   std::uint32_t comment_depth_;
   std::uint32_t brackets_;
@@ -258,8 +328,8 @@ class Scanner {
 
 }  // namespace
 
-LineScan ScanLine(std::string_view line, const LexState& at_start) {
-  LineScan scan = Scanner(line, at_start).Run();
+LineScan ScanLine(std::string_view line, const LexState& at_start, const char* readable_end) {
+  LineScan scan = Scanner(line, at_start, readable_end).Run();
   scan.starts_inside = at_start.Inside();
   return scan;
 }
