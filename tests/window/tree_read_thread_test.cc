@@ -16,7 +16,7 @@ template <typename Reader>
 void FeedRun(Reader& reader) {
   reader.Clear();
   for (int file = 0; file < 300; ++file) {
-    reader.FileBegins("code/file" + std::to_string(file) + ".dm");
+    reader.FileBegins("code/file" + std::to_string(file) + ".dm", {});
     for (int type = 0; type < 100; ++type) {
       reader.Read("/obj/t" + std::to_string(file) + "_" + std::to_string(type));
       reader.Read("\tvar/x = 1");

@@ -47,7 +47,7 @@ void TreeRunTargets::ReadOrigins::FileLookedUp(std::size_t entry, std::size_t de
 void TreeRunTargets::ReadOrigins::FileBegins(std::size_t entry, std::size_t depth,
                                              std::string_view full_path, std::string_view content) {
   recorded_.FileBegins(entry, depth, full_path, content);
-  reading_.FileBegins(full_path);
+  reading_.FileBegins(full_path, content);
 }
 
 void TreeRunTargets::ReadOrigins::LinesFrom(std::size_t line) {

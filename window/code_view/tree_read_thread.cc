@@ -24,7 +24,7 @@ void TreeReadThread::Read(std::string_view line) {
   Add(Kind::kRead, line.size());
 }
 
-void TreeReadThread::FileBegins(std::string_view full_path) {
+void TreeReadThread::FileBegins(std::string_view full_path, std::string_view) {
   batch_.text.append(full_path);
   Add(Kind::kFileBegins, full_path.size());
 }
@@ -81,7 +81,7 @@ void TreeReadThread::ReadBatches() {
             at += event.value;
             break;
           case Kind::kFileBegins:
-            reader_.FileBegins(text.substr(at, event.value));
+            reader_.FileBegins(text.substr(at, event.value), {});
             at += event.value;
             break;
           case Kind::kLinesFrom:

@@ -27,10 +27,12 @@ class TreeReadThread {
   TreeReadThread& operator=(const TreeReadThread&) = delete;
   ~TreeReadThread() { Finish(); }
 
-  // As dm::TreeReader's.
+  // As dm::TreeReader's, but that the file's content is not handed on: the
+  // walk's, it is gone by the time the thread reads the lines, which are
+  // read from their copies alone.
   void Clear() { Add(Kind::kClear, 0); }
   void Read(std::string_view line);
-  void FileBegins(std::string_view full_path);
+  void FileBegins(std::string_view full_path, std::string_view content);
   void LinesFrom(std::size_t line) { Add(Kind::kLinesFrom, line); }
   void FileEnds() { Add(Kind::kFileEnds, 0); }
 
