@@ -143,6 +143,8 @@ class ReaderTest : public QObject {
     QTest::newRow("type") << false << "/mob/living" << 1 << 4 << none;
     QTest::newRow("relative type") << false << "carbon/human" << 1 << 10 << none;
     QTest::newRow("type again: its one definition") << false << "/mob" << 2 << 0 << none;
+    QTest::newRow("variable") << false << "/obj/var/Life" << 1 << 8 << none;
+    QTest::newRow("relative variable") << false << "var/health" << 1 << 1 << none;
     QTest::newRow("letter case exact") << false << "/Mob/living" << 1 << -1 << "Not in this text";
     QTest::newRow("part of a name") << false << "iving/Life" << 1 << -1 << "Not in this text";
     QTest::newRow("not on that type's chain")

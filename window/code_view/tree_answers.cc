@@ -67,11 +67,22 @@ std::optional<std::vector<DefinitionId>> DmPathPlaces(const ObjectTree& tree,
       text.substr(0, static_cast<std::size_t>(path->name.data() - text.data()));
   const bool only_proc = text.find('(') != std::string_view::npos ||
                          before_name.ends_with("proc/") || before_name.ends_with("verb/");
+  const bool variable = before_name.ends_with("var/");
   std::string type_part;
-  for (const std::string_view name : path->type) type_part.append("/").append(name);
+  for (std::size_t i = 0; i + (variable ? 1 : 0) < path->type.size(); ++i)
+    type_part.append("/").append(path->type[i]);
 
   std::vector<DefinitionId> places;
   const std::vector<DefinitionId> named = tree.DefinitionsNamed(path->name);
+  if (variable) {
+    for (const DefinitionId id : named) {
+      const dm::Definition& definition = tree.Definitions()[id];
+      if (definition.kind() == DefinitionKind::kVariable &&
+          TypeMatches(tree, definition.type(), type_part, absolute))
+        places.push_back(id);
+    }
+    return places;
+  }
   if (!only_proc) {
     const std::string whole = type_part + "/" + std::string(path->name);
     for (const DefinitionId id : named) {

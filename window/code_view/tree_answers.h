@@ -16,7 +16,8 @@ namespace velkaro {
 // chain, the one that runs first; a type's definitions in read order. The
 // path is absolute (/mob/living/Life) or a trailing part of one by whole
 // names (human/Life()), letter case exact; without () or proc/ it names a
-// type where the tree defines one by that path, else a proc. Nothing for a
+// type where the tree defines one by that path, else a proc; with var/ it
+// names a variable's definitions in read order. Nothing for a
 // text that reads as no DM path; empty when the tree defines nothing by it.
 std::optional<std::vector<dm::DefinitionId>> DmPathPlaces(const dm::ObjectTree& tree,
                                                           std::string_view text);
