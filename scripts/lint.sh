@@ -37,10 +37,12 @@ if grep -nE '#include (<Q|")' dm/conditionals/* |
   echo "lint: dm/conditionals/ includes another layer" >&2
   exit 1
 fi
-# The code view knows nothing of the form around it, and the program's
-# allocation nothing of either.
-if grep -nE '#include "window/' window/code_view/* | grep -v '#include "window/code_view/'; then
-  echo "lint: window/code_view/ includes the form" >&2
+# The code view knows nothing of the form around it or the flattener: of
+# the project, it stands on the walk and on reading DM (dm/) alone; the
+# program's allocation knows nothing of either.
+if grep -nE '#include "' window/code_view/* |
+  grep -vE '#include "(window/code_view/|expansion/|dm/)'; then
+  echo "lint: window/code_view/ includes the form or the flattener" >&2
   exit 1
 fi
 if grep -nE '#include [<"](window/|Q[A-Za-z]|Qsci/|expansion/)' window/memory/* |

@@ -14,9 +14,11 @@
 
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
+#include "window/code_view/definition_list.h"
 #include "window/code_view/find_box.h"
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/run_origins.h"
+#include "window/code_view/run_tree.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/frame_repaint.h"
 #include "window/list_box_file_list.h"
@@ -175,6 +177,7 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   CodeMemo->setFocus();
   new FindBox(*CodeMemo, *this);
   new GoToBox(*CodeMemo, *this);
+  new DefinitionList(*CodeMemo, *this);
   // Double-click or Enter on an entry the last run walked shows where its text starts.
   connect(FileList, &QAbstractItemView::activated, this, [this](const QModelIndex& entry) {
     const LineOriginTable* origins = CodeMemo->Text().Origins();
@@ -252,12 +255,14 @@ void TMainForm::Run() {
   StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
   RunOrigins origins(CodeMemo->Text(), *fs);
+  // The object tree is read in the walk's one pass, as its targets.
+  TreeRunTargets targets(CodeMemo->Tree(), CodeMemo->Text(), origins);
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
   CodeMemo->Text().BeforeGrowth([&frames] { frames.RepaintAtNextStep(); });
   try {
-    ExpandFileList({CodeMemo->Text(), *FileList, progress, messages, &origins}, *fs);
+    ExpandFileList({targets.Code(), *FileList, progress, messages, &targets.Origins()}, *fs);
   } catch (...) {
     failure = std::current_exception();
   }

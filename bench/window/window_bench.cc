@@ -18,7 +18,9 @@
 // All, from the click to the list shown (the median of three): of a text that
 // is not in it, of a phrase the generator writes about 100,000 times in
 // 100 MB, and of a regular expression that starts with a word and finds the
-// same matches.
+// same matches. Then the object tree's answers: F12 on the name with the
+// most definitions, on the line of its last one, from the key to the list
+// shown, and Go to by that definition's DM path (the median of three each).
 //
 // With --find-all or --find-all-regex, in place of Select All, Copy and
 // find: opens the find box and clicks Find All once for TEXT (a regular
@@ -50,6 +52,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
@@ -59,8 +62,10 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "window/code_view/definition_list.h"
 #include "window/code_view/find_all_list.h"
 #include "window/code_view/find_box.h"
 #include "window/code_view/go_to_box.h"
@@ -378,6 +383,67 @@ void PrintOneFindAll(velkaro::FindBox& box, const QString& text, bool regular_ex
   std::printf("find all peak:  %.1f MB (%.1f MB before)\n", PeakMegabytes(), peak_before);
 }
 
+// The median of three calls of `run`, in milliseconds.
+template <typename Run>
+double MedianOfThree(Run run) {
+  std::array<double, 3> times{};
+  for (double& time : times) {
+    const Clock::time_point start = Clock::now();
+    run();
+    time = Milliseconds(Clock::now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return times[1];
+}
+
+// Times F12 and Go to by DM path on the name the tree defines most often;
+// false when they listed nothing or went elsewhere.
+bool PrintTreeAnswers(velkaro::TMainForm& form) {
+  velkaro::ScintillaCodeView& view = *form.CodeMemo;
+  const velkaro::dm::ObjectTree& tree = *view.Tree().Tree();
+  std::unordered_map<velkaro::dm::NameId, std::size_t> counts;
+  velkaro::dm::DefinitionId most = 0;
+  for (velkaro::dm::DefinitionId id = 0; id < tree.Definitions().size(); ++id) {
+    const velkaro::dm::NameId name = tree.Definitions()[id].name();
+    if (++counts[name] >= counts[tree.Definitions()[most].name()]) most = id;
+  }
+  const velkaro::dm::Definition& definition = tree.Definitions()[most];
+  const std::string_view name = tree.NameText(definition.name());
+  const auto line = static_cast<velkaro::Position>(definition.run_line());
+  const std::size_t at = LineText(view.Calls(), line).find(name);
+  if (at == std::string_view::npos) {
+    std::fprintf(stderr, "error: no name on the line of its definition\n");
+    return false;
+  }
+  view.Calls().Call(QsciScintillaBase::SCI_GOTOPOS,
+                    static_cast<std::uintptr_t>(view.Calls().PositionFromLine(line)) + at);
+  const double f12 = MedianOfThree([&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    QApplication::processEvents();
+  });
+  const int rows =
+      form.findChild<velkaro::DefinitionList*>()->findChild<QListView*>()->model()->rowCount();
+  form.findChild<velkaro::DefinitionList*>()->close();
+
+  auto* box = form.findChild<velkaro::GoToBox*>();
+  const std::string path = tree.PathOf(definition);
+  box->findChild<QLineEdit*>()->setText(QString::fromStdString(path));
+  bool went = true;
+  const double go_to = MedianOfThree([&] {
+    view.Calls().Call(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0);
+    box->Go();
+    const auto owner = tree.DefinitionAt(view.CaretLine());
+    went = went && owner && tree.Definitions()[*owner].name() == definition.name();
+  });
+  std::printf("f12: %.2f ms, %d rows of %.*s (%zu definitions by that name)\n", f12, rows,
+              static_cast<int>(name.size()), name.data(), counts[definition.name()]);
+  std::printf("go to dm path: %.2f ms, %s\n", go_to, path.c_str());
+  const bool right = rows > 0 && went;
+  if (!right) std::fprintf(stderr, "error: F12 listed nothing or Go to went nowhere\n");
+  return right;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -435,6 +501,11 @@ int main(int argc, char** argv) {
   std::printf("peak memory:    %.1f MB (%.1f MB before the run), %.2f x the text\n", peak,
               peak_before, peak / text_megabytes);
   std::printf("messages:       %d, errors: %d\n", messages.count, errors.count);
+  if (const velkaro::dm::ObjectTree* tree = form.CodeMemo->Tree().Tree()) {
+    const double tree_megabytes = static_cast<double>(tree->MemoryBytes()) / (1024.0 * 1024.0);
+    std::printf("tree:           %.1f MB, %.1f %% of the text, %zu definitions\n", tree_megabytes,
+                100.0 * tree_megabytes / text_megabytes, tree->Definitions().size());
+  }
   std::printf("run per line:   %.0f ns\n",
               std::chrono::duration<double, std::nano>(run).count() /
                   static_cast<double>(std::max<std::size_t>(text.LineCount(), 1)));
@@ -446,9 +517,9 @@ int main(int argc, char** argv) {
                     mode == "--find-all-regex");
     return errors.count == 0 ? 0 : 1;
   }
-  const bool right = to_end
-                         ? PrintEnd(*form.CodeMemo)
-                         : PrintSelectCopyFind(*form.CodeMemo, text_megabytes) && PrintGoTo(form) &&
-                               PrintFindAlls(*form.findChild<velkaro::FindBox*>());
+  const bool right =
+      to_end ? PrintEnd(*form.CodeMemo)
+             : PrintSelectCopyFind(*form.CodeMemo, text_megabytes) && PrintGoTo(form) &&
+                   PrintFindAlls(*form.findChild<velkaro::FindBox*>()) && PrintTreeAnswers(form);
   return errors.count == 0 && right ? 0 : 1;
 }

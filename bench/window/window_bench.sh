@@ -42,6 +42,14 @@
 # (70,000,000): the time to the list shown, the longest time without a
 # repaint (target 50 ms) and the peak memory.
 #
+# The object tree: its size against the text's (target: at most 10 %), and
+# on the large project F12 on the name with the most definitions and Go to
+# by its DM path (target: 20 ms each). With VELKARO_BENCH_BASELINE=BUILD_DIR,
+# a build whose window reads no tree, each round also times that build's
+# Begin, and the ratio of the two medians is checked against the tree's
+# target, at most 1.10. With VELKARO_BENCH_CODEBASE=ROOT, a real codebase's
+# root file, RUNS Begins of it (and of the baseline) are timed too.
+#
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the large project's parameters.
 set -euo pipefail
@@ -66,12 +74,33 @@ for tool in "$flatten" "$generate" "$window"; do
   [[ -x $tool ]] || die "$tool is missing: build the tree first"
 done
 
+baseline=
+if [[ -n ${VELKARO_BENCH_BASELINE:-} ]]; then
+  baseline=$(cd "$VELKARO_BENCH_BASELINE" && pwd -P)/bench/window/velkaro-window-bench
+  [[ -x $baseline ]] || die "$baseline is missing"
+fi
+
 source "$(dirname "$0")/../bench_project.sh"
 report=$(mktemp)
 trap 'rm -f -- "$report"' EXIT
 field() { sed -n "s/^$1: *//p" "$report"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 largest() { printf '%s\n' "$@" | sort -g | tail -1; }
+
+# print_tree TREE WINDOW_MS BASELINE_MS: the tree's size (the bench's "tree:"
+# field) and, with a baseline, the two medians of Begin and their ratio.
+print_tree() {
+  local percent=${1#*MB, }
+  percent=${percent%% %*}
+  printf 'tree:                %s (target <= 10 %% of the text: %s)\n' "$1" \
+    "$(awk -v p="$percent" 'BEGIN { print (p <= 10 ? "met" : "MISSED") }')"
+  [[ -n $3 ]] || return 0
+  # shellcheck disable=SC2086
+  awk -v w="$(median $2)" -v b="$(median $3)" -v bl="$3" 'BEGIN {
+    printf "  baseline, Begin:   %s ms\n", bl
+    printf "Begin with the tree / without: %.1f / %.1f ms = %.3f (target <= 1.10: %s)\n", w, b,
+      w / b, (w / b <= 1.10 ? "met" : "MISSED") }'
+}
 
 # bench_window FILES MEGABYTES SEED RATIO_TARGET CHECK_MEMORY: one project's
 # rounds and figures; leaves root and cache set to that project.
@@ -82,7 +111,7 @@ bench_window() {
 
   # Warm the page cache, then alternate the two.
   "$flatten" "$root" > /dev/null
-  local flatten_ms=() window_ms=() repaints=() gaps=() peaks=() ratios=() run start panels text
+  local flatten_ms=() window_ms=() baseline_ms=() tree repaints=() gaps=() peaks=() ratios=() run start panels text
   for ((run = 1; run <= runs; ++run)); do
     start=$(date +%s%N)
     "$flatten" "$root" > /dev/null
@@ -97,7 +126,13 @@ bench_window() {
     peaks+=("$(field "peak memory" | cut -d' ' -f1)")
     ratios+=("$(field "peak memory" | sed -n 's/.*, \([0-9.]*\) x the text/\1/p')")
     text=$(field text)
+    tree=$(field tree)
+    if [[ -n $baseline ]]; then
+      "$baseline" "$root" > "$report" 2>/dev/null || die "the baseline's run failed"
+      baseline_ms+=("$(field run | cut -d' ' -f1)")
+    fi
   done
+  print_tree "$tree" "${window_ms[*]}" "${baseline_ms[*]}"
 
   awk -v f="$(median "${flatten_ms[@]}")" -v w="$(median "${window_ms[@]}")" \
     -v gap="$(median "${gaps[@]}")" -v worst_gap="$(largest "${gaps[@]}")" \
@@ -160,6 +195,23 @@ if [[ -n ${VELKARO_BENCH_CODEBASES:-} ]]; then
   bench_codebases "${codebases[@]}"
 fi
 
+if [[ -n ${VELKARO_BENCH_CODEBASE:-} ]]; then
+  codebase_ms=() codebase_baseline_ms=()
+  for ((run = 1; run <= runs; ++run)); do
+    "$window" "$VELKARO_BENCH_CODEBASE" > "$report" 2>/dev/null || die "the codebase's run failed"
+    codebase_ms+=("$(field run | cut -d' ' -f1)")
+    codebase_tree=$(field tree)
+    if [[ -n $baseline ]]; then
+      "$baseline" "$VELKARO_BENCH_CODEBASE" > "$report" 2>/dev/null || die "the baseline's run failed"
+      codebase_baseline_ms+=("$(field run | cut -d' ' -f1)")
+    fi
+  done
+  echo "codebase:            $VELKARO_BENCH_CODEBASE"
+  echo "  window, Begin:     ${codebase_ms[*]} ms"
+  print_tree "$codebase_tree" "${codebase_ms[*]}" "${codebase_baseline_ms[*]}"
+  echo
+fi
+
 bench_window 1300 12 1 2 0
 bench_window "${VELKARO_BENCH_FILES:-10000}" "${VELKARO_BENCH_MEGABYTES:-100}" \
   "${VELKARO_BENCH_SEED:-1}" 2 1
@@ -215,3 +267,12 @@ find_all_lines() { # NAME MODE TEXT
 find_all_lines '";"' --find-all ';'
 find_all_lines '" "' --find-all ' '
 find_all_lines '"x*"' --find-all-regex 'x*'
+
+tree_answer() { # NAME FIELD
+  local figure
+  figure=$(field "$2")
+  awk -v f="${figure%% ms*}" -v name="$1" -v figure="$figure" 'BEGIN {
+    printf "  %-18s %s (target 20 ms: %s)\n", name ":", figure, (f <= 20 ? "met" : "MISSED") }'
+}
+tree_answer "f12" f12
+tree_answer "go to dm path" "go to dm path"

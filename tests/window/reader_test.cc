@@ -2,8 +2,11 @@
 // origins name files as the disk spells them, and Go to finds a line of the
 // view or where a file's line is shown.
 
+#include <QClipboard>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "tests/window/window_test_support.h"
+#include "window/code_view/definition_list.h"
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/main_form.h"
@@ -154,46 +158,8 @@ class ReaderTest : public QObject {
     Run(tree.Write("root.dme",
                    "// root 1\n#include \"code\\Sub\\B.dm\"\n// root 3\n"
                    "#include \"CODE\\SUB\\b.dm\"\n// root 5\n"));
-    ScintillaCodeView& memo = *form_->CodeMemo;
-    memo.setFocus();
-    if (edit > 0) {
-      memo.SendScintilla(Sci::SCI_DOCUMENTSTART);
-      QTest::keyClick(&memo, Qt::Key_Return);
-    }
-    if (edit > 1) QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
-    if (caret_line >= 0) memo.SendScintilla(Sci::SCI_GOTOLINE, caret_line);
-    const long caret = memo.SendScintilla(Sci::SCI_GETCURRENTPOS);
-
-    typed.replace("<tree>/", QString::fromStdString(tree.Folder()));
-    for (int i = 0; i < goes; ++i) {
-      QLineEdit& field = OpenGoTo();
-      if (i == 0) {
-        QTest::keyClicks(&field, typed);
-      } else {
-        QCOMPARE(field.selectedText(), typed);
-      }
-      QTest::keyClick(&field, Qt::Key_Return);
-    }
-
-    auto* box = form_->findChild<GoToBox*>();
-    auto* field = box->findChild<QLineEdit*>();
-    QCOMPARE(box->findChild<QLabel*>()->text(), note);
-    QCOMPARE(field->text(), typed);
-    if (line < 0) {
-      QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS), caret);
-      QVERIFY(box->isVisible());
-      QCOMPARE(QApplication::focusWidget(), field);
-      QTest::keyClick(field, Qt::Key_Escape);
-    } else {
-      QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS),
-               memo.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
-      QCOMPARE(memo.SendScintilla(Sci::SCI_GETANCHOR),
-               memo.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line));
-      const long top = memo.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
-      QVERIFY(top <= line && line < top + memo.SendScintilla(Sci::SCI_LINESONSCREEN));
-    }
-    QVERIFY(!box->isVisible());
-    QTRY_COMPARE(QApplication::focusWidget(), &memo);
+    CheckGoTo(edit, caret_line, typed.replace("<tree>/", QString::fromStdString(tree.Folder())),
+              goes, line, note);
   }
 
   // Names as the view shows them: a folder whose name holds a colon, a file
@@ -227,6 +193,169 @@ class ReaderTest : public QObject {
     go(QStringLiteral(u"ärger.dm:1"), 4);
   }
 
+  // The DM project below, as the view shows it:
+  //   view 0-9    dm.dm:1-10     10-16   human.dm:1-7
+  //    0 /mob                     10 mob/living/carbon/human
+  //    1   var/health = 100       11   Life()
+  //    2   proc/Life()            12     world << "a"
+  //    3     health--             13   Life()
+  //    4 /mob/living              14     ..()
+  //    5   Life()                 15   proc/breathe()
+  //    6     ..()                 16     Life()
+  //    7 /obj
+  //    8   var/Life = 1
+  //    9   proc/Life()
+  void GoToDmPath_data() {
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("goes");
+    QTest::addColumn<int>("line");  // -1: the caret stays
+    QTest::addColumn<QString>("note");
+    const QString none;
+    QTest::newRow("proc: the one that runs") << 0 << "/mob/living/Life" << 1 << 5 << none;
+    QTest::newRow("proc again: the next of its chain") << 0 << "/mob/living/Life" << 2 << 2 << none;
+    QTest::newRow("proc, chain's end wraps") << 0 << "/mob/living/Life" << 3 << 5 << none;
+    QTest::newRow("trailing part, defined twice: the later runs")
+        << 0 << "human/Life()" << 1 << 13 << none;
+    QTest::newRow("trailing part again") << 0 << "human/Life()" << 2 << 11 << none;
+    QTest::newRow("trailing part, up the chain") << 0 << "human/Life()" << 3 << 5 << none;
+    QTest::newRow("proc/ and ()") << 0 << "/mob/living/carbon/human/proc/Life()" << 1 << 13 << none;
+    QTest::newRow("inherited only") << 0 << "/obj/Life" << 1 << 9 << none;
+    QTest::newRow("type") << 0 << "/mob/living" << 1 << 4 << none;
+    QTest::newRow("relative type") << 0 << "carbon/human" << 1 << 10 << none;
+    QTest::newRow("type again: its one definition") << 0 << "/mob" << 2 << 0 << none;
+    QTest::newRow("variable") << 0 << "/obj/var/Life" << 1 << 8 << none;
+    QTest::newRow("relative variable") << 0 << "var/health" << 1 << 1 << none;
+    QTest::newRow("letter case exact") << 0 << "/Mob/living" << 1 << -1 << "Not in this text";
+    QTest::newRow("part of a name") << 0 << "iving/Life" << 1 << -1 << "Not in this text";
+    QTest::newRow("not on that type's chain")
+        << 0 << "/mob/living/breathe" << 1 << -1 << "Not in this text";
+    QTest::newRow("after a hand edit")
+        << 1 << "/mob/living/Life" << 1 << -1 << ScintillaCodeView::OriginsEndedText();
+  }
+
+  void GoToDmPath() {
+    QFETCH(int, edit);
+    QFETCH(QString, typed);
+    QFETCH(int, goes);
+    QFETCH(int, line);
+    QFETCH(QString, note);
+    const TempTree tree;
+    RunDmProject(tree);
+    CheckGoTo(edit, -1, typed, goes, line, note);
+  }
+
+  // The tooltip's second line and Ctrl+Shift+L name the definition a line
+  // belongs to, until a hand edit adds a line.
+  void DefinitionOfLine_data() {
+    QTest::addColumn<bool>("hand_edit");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("path");  // empty: none
+    QTest::newRow("type") << false << 0 << "dm.dm:1"
+                          << "/mob";
+    QTest::newRow("variable") << false << 1 << "dm.dm:2"
+                              << "/mob/var/health";
+    QTest::newRow("proc's body") << false << 3 << "dm.dm:4"
+                                 << "/mob/proc/Life()";
+    QTest::newRow("relative path's proc body") << false << 12 << "human.dm:3"
+                                               << "/mob/living/carbon/human/Life()";
+    QTest::newRow("relative path's proc") << false << 16 << "human.dm:7"
+                                          << "/mob/living/carbon/human/proc/breathe()";
+    QTest::newRow("after a hand edit") << true << 4 << ""
+                                       << "";
+  }
+
+  void DefinitionOfLine() {
+    QFETCH(bool, hand_edit);
+    QFETCH(int, line);
+    QFETCH(QString, origin);
+    QFETCH(QString, path);
+    const TempTree tree;
+    RunDmProject(tree);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.setFocus();
+    if (hand_edit) {
+      memo.SendScintilla(Sci::SCI_DOCUMENTSTART);
+      QTest::keyClick(&memo, Qt::Key_Return);
+    }
+    memo.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 0);
+    const long height = memo.SendScintilla(Sci::SCI_TEXTHEIGHT, 0);
+    const QPoint at(4, static_cast<int>(line * height + height / 2));
+    QHelpEvent hover(QEvent::ToolTip, at, memo.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(memo.viewport(), &hover);
+    const QString expected_tip =
+        origin.isEmpty() ? QString()
+                         : QString::fromStdString(tree.Native(origin.toStdString())) + "\n" + path;
+    QCOMPARE(QToolTip::text(), expected_tip);
+
+    QApplication::clipboard()->setText("before");
+    memo.SendScintilla(Sci::SCI_GOTOLINE, line);
+    QTest::keyClick(&memo, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), path.isEmpty() ? "before" : path);
+  }
+
+  // F12 on a name: the chain of the caret's type first, the one that runs
+  // in bold, then the name's other definitions in read order; a proc
+  // defined twice on one type marked and named.
+  void DefinitionList_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("rows");  // "!" before a marked row, "*" the one that runs
+    const QString human2 = "human.dm:2:/mob/living/carbon/human/Life()";
+    const QString human4 = "human.dm:4:/mob/living/carbon/human/Life()";
+    const QString living = "dm.dm:6:/mob/living/Life()";
+    const QString mob = "dm.dm:3:/mob/proc/Life()";
+    const QString obj_var = "dm.dm:9:/obj/var/Life";
+    const QString obj_proc = "dm.dm:10:/obj/proc/Life()";
+    QTest::newRow("in a proc of a relative path's type")
+        << 16 << QStringList{"*!" + human4, "!" + human2, living, mob, obj_var, obj_proc};
+    QTest::newRow("on a proc's line")
+        << 5 << QStringList{"*" + living, mob, obj_var, obj_proc, "!" + human2, "!" + human4};
+  }
+
+  void DefinitionList() {
+    QFETCH(int, line);
+    QFETCH(QStringList, rows);
+    const TempTree tree;
+    RunDmProject(tree);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.setFocus();
+    // The caret inside the name "Life", its line's last word.
+    memo.SendScintilla(Sci::SCI_GOTOPOS, memo.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line) - 4);
+    QTest::keyClick(&memo, Qt::Key_F12);
+    auto* list = form_->findChild<velkaro::DefinitionList*>();
+    QVERIFY(list && list->isVisible());
+    auto* items = list->findChild<QListView*>();
+    const QAbstractItemModel& model = *items->model();
+    QStringList shown;
+    QString all;
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const QModelIndex index = model.index(row, 0);
+      const QString text = index.data().toString();
+      shown << QString(index.data(Qt::FontRole).value<QFont>().bold() ? "*" : "") +
+                   (index.data(Qt::DecorationRole).isValid() ? "!" : "") +
+                   QString(text).remove(QString::fromStdString(tree.Folder()));
+      all += text + "\n";
+    }
+    QCOMPARE(shown, rows);
+    QCOMPARE(list->findChild<QLabel*>()->text(),
+             "Life() is defined more than once on /mob/living/carbon/human");
+
+    QTRY_COMPARE(QApplication::focusWidget(), items);
+    QTest::keyClick(items, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(items, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), all);
+
+    // Enter on the second row shows its line.
+    QTest::keyClick(items, Qt::Key_Home);
+    QTest::keyClick(items, Qt::Key_Down);
+    QTest::keyClick(items, Qt::Key_Return);
+    const int second = rows[1].contains("human.dm:2") ? 11 : 2;
+    QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS),
+             memo.SendScintilla(Sci::SCI_POSITIONFROMLINE, second));
+    QTRY_COMPARE(QApplication::focusWidget(), &memo);
+  }
+
  private:
   // Ctrl+G from where the keyboard is: the box up and active, the keyboard
   // in its field.
@@ -248,6 +377,61 @@ class ReaderTest : public QObject {
     QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
     QCOMPARE(errors_->reported, test::Texts{});
+  }
+  // Ctrl+G from where the keyboard is, then `typed` and Enter, `goes` times:
+  // Ctrl+G again opens the box with its text selected. `edit` 1 adds a line
+  // by hand before, 2 adds it and undoes it.
+  void CheckGoTo(int edit, int caret_line, const QString& typed, int goes, int line,
+                 const QString& note) {
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.setFocus();
+    if (edit > 0) {
+      memo.SendScintilla(Sci::SCI_DOCUMENTSTART);
+      QTest::keyClick(&memo, Qt::Key_Return);
+    }
+    if (edit > 1) QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    if (caret_line >= 0) memo.SendScintilla(Sci::SCI_GOTOLINE, caret_line);
+    const long caret = memo.SendScintilla(Sci::SCI_GETCURRENTPOS);
+
+    for (int i = 0; i < goes; ++i) {
+      QLineEdit& field = OpenGoTo();
+      if (i == 0) {
+        QTest::keyClicks(&field, typed);
+      } else {
+        QCOMPARE(field.selectedText(), typed);
+      }
+      QTest::keyClick(&field, Qt::Key_Return);
+    }
+
+    auto* box = form_->findChild<GoToBox*>();
+    auto* field = box->findChild<QLineEdit*>();
+    QCOMPARE(box->findChild<QLabel*>()->text(), note);
+    QCOMPARE(field->text(), typed);
+    if (line < 0) {
+      QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS), caret);
+      QVERIFY(box->isVisible());
+      QCOMPARE(QApplication::focusWidget(), field);
+      QTest::keyClick(field, Qt::Key_Escape);
+    } else {
+      QCOMPARE(memo.SendScintilla(Sci::SCI_GETCURRENTPOS),
+               memo.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+      QCOMPARE(memo.SendScintilla(Sci::SCI_GETANCHOR),
+               memo.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line));
+      const long top = memo.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+      QVERIFY(top <= line && line < top + memo.SendScintilla(Sci::SCI_LINESONSCREEN));
+    }
+    QVERIFY(!box->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), &memo);
+  }
+  void RunDmProject(const TempTree& tree) {
+    tree.Write("dm.dm",
+               "/mob\n\tvar/health = 100\n\tproc/Life()\n\t\thealth--\n"
+               "/mob/living\n\tLife()\n\t\t..()\n"
+               "/obj\n\tvar/Life = 1\n\tproc/Life()\n");
+    tree.Write("human.dm",
+               "mob/living/carbon/human\n\tLife()\n\t\tworld << \"a\"\n\tLife()\n\t\t..()\n"
+               "\tproc/breathe()\n\t\tLife()\n");
+    Run(tree.Write("root.dme", "#include \"dm.dm\"\n#include \"human.dm\"\n"));
   }
 
   std::unique_ptr<test::RecordingMessages> messages_;

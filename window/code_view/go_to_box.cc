@@ -10,6 +10,7 @@
 
 #include "window/code_view/go_to.h"
 #include "window/code_view/scintilla_code_view.h"
+#include "window/code_view/tree_answers.h"
 #include "window/code_view/view_tool_box.h"
 
 namespace velkaro {
@@ -67,7 +68,9 @@ void GoToBox::Go() {
   // changed them, and it still names a line then.
   const bool view_line = !readings.empty() && readings.front().path.empty();
   const auto lines = static_cast<std::size_t>(view_.Calls().TextLineCount());
-  if (readings.empty() || (view_line && readings.front().line > lines)) {
+  const std::string_view text(typed.constData(), static_cast<std::size_t>(typed.size()));
+  const bool dm_path = readings.empty() && ReadsAsDmPath(text);
+  if (!dm_path && (readings.empty() || (view_line && readings.front().line > lines))) {
     note_->setText(NoSuchLine());
     return;
   }
@@ -76,7 +79,10 @@ void GoToBox::Go() {
     return;
   }
   const std::optional<std::size_t> line =
-      view_line ? readings.front().line - 1 : ShownLine(readings);
+      dm_path     ? DmPathLine(view_.Tree().Tree(), text,
+                           went_to_ == view_.CaretLine() ? went_to_ : std::nullopt)
+      : view_line ? readings.front().line - 1
+                  : ShownLine(readings);
   if (!line) {
     note_->setText(NotInThisText());
     return;

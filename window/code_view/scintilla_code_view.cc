@@ -28,6 +28,8 @@ constexpr const char* kFontName = "Courier New";
 constexpr std::string_view kFirstContent = "CodeMemo";
 const QKeySequence kCopyOriginKeys(Qt::CTRL | Qt::Key_L);
 const QKeySequence kOpenInEditorKeys(Qt::CTRL | Qt::Key_E);
+const QKeySequence kCopyDmPathKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+const QKeySequence kDefinitionKeys(Qt::Key_F12);
 constexpr int kFontPixels = 11;
 
 }  // namespace
@@ -38,6 +40,7 @@ ScintillaCodeView::ScintillaCodeView(QWidget* parent)
       document_(calls_),
       edits_(calls_),
       text_(document_, edits_, kFirstContent),
+      tree_(text_),
       selection_(*this, calls_),
       gutter_(*this) {
   InstallCodeViewAccessible();
@@ -155,6 +158,9 @@ bool ScintillaCodeView::viewportEvent(QEvent* event) {
   // Without wrapping or folding, every line of the text is one line on the screen.
   const Position line = calls_.Call(SCI_GETFIRSTVISIBLELINE) + at.y() / calls_.Call(SCI_TEXTHEIGHT);
   QString text = OriginText(static_cast<std::size_t>(line));
+  if (const QString path = tree_.DefinitionPath(static_cast<std::size_t>(line));
+      !text.isEmpty() && !path.isEmpty())
+    text += QLatin1Char('\n') + path;
   if (!text_.Origins() && line < calls_.TextLineCount()) text = OriginsEndedText();
   // With the numbers of the files beside the lines, the view's own too.
   if (gutter_.Shown() && line < calls_.TextLineCount()) {
@@ -207,6 +213,8 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   const bool has_origin = !OriginText(CaretLine()).isEmpty();
   add(tr("Copy origin"), kCopyOriginKeys, has_origin, [this] { CopyOrigin(); });
+  add(tr("Go to definition"), kDefinitionKeys, tree_.Tree() != nullptr,
+      [this] { emit DefinitionAsked(); });
   add(tr("Open in editor"), kOpenInEditorKeys, has_origin, [this] { OpenOriginInEditor(); });
   menu.addSeparator();
   QAction* numbers = menu.addAction(tr("Line numbers"));
@@ -229,6 +237,11 @@ void ScintillaCodeView::keyPressEvent(QKeyEvent* event) {
     CopyOrigin();
   } else if (QKeySequence(event->keyCombination()) == kOpenInEditorKeys) {
     OpenOriginInEditor();
+  } else if (QKeySequence(event->keyCombination()) == kCopyDmPathKeys) {
+    if (const QString path = tree_.DefinitionPath(CaretLine()); !path.isEmpty())
+      QApplication::clipboard()->setText(path);
+  } else if (QKeySequence(event->keyCombination()) == kDefinitionKeys) {
+    emit DefinitionAsked();
   } else {
     QsciScintillaBase::keyPressEvent(event);
     return;

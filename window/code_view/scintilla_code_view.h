@@ -19,6 +19,7 @@
 #include "window/code_view/jump_placement.h"
 #include "window/code_view/line_count_watch.h"
 #include "window/code_view/line_number_gutter.h"
+#include "window/code_view/run_tree.h"
 #include "window/code_view/selection_clipboard.h"
 
 class QAction;
@@ -34,6 +35,9 @@ class ScintillaCodeView : public QsciScintillaBase {
   // What a run appends to.
   CodeText& Text() { return text_; }
   const CodeText& Text() const { return text_; }
+  // The run's object tree, read with its text.
+  RunTree& Tree() { return tree_; }
+  const RunTree& Tree() const { return tree_; }
   const EditorCalls& Calls() const { return calls_; }
   const SelectionClipboard& Selection() const { return selection_; }
   // Counts the hand edits and the runs' new texts: byte positions taken in
@@ -71,6 +75,10 @@ class ScintillaCodeView : public QsciScintillaBase {
   // menu. The action must outlive the view.
   void AddMenuCommand(QAction& action) { menu_commands_.append(&action); }
 
+ signals:
+  // F12 or the context menu's Go to definition, on the word under the caret.
+  void DefinitionAsked();
+
  protected:
   // Tab moves the focus on instead of inserting a tab.
   bool focusNextPrevChild(bool next) override;
@@ -90,6 +98,7 @@ class ScintillaCodeView : public QsciScintillaBase {
   EditorDocument document_;
   LineCountWatch edits_;
   CodeText text_;
+  RunTree tree_;
   SelectionClipboard selection_;
   LineNumberGutter gutter_;
   QList<QAction*> menu_commands_;

@@ -1,0 +1,100 @@
+// The object tree of the view's last run, read in the walk's one pass, and
+// the view's answers from it. Like the origins, the answers end once a hand
+// edit adds or removes a line, until the next run.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "dm/object_tree/tree_reader.h"
+#include "window/code_view/code_text.h"
+#include "window/code_view/tree_read_thread.h"
+
+namespace velkaro {
+
+class RunTree {
+ public:
+  // The text must outlive the tree.
+  explicit RunTree(const CodeText& text) : text_(text) {}
+
+  // A run begins: what it feeds, through TreeRunTargets. The tree answers
+  // nothing until the run ends.
+  dm::TreeReader& NewRun() {
+    ++runs_;
+    answers_ = false;
+    return reader_;
+  }
+  // The run has ended; `complete` when the tree read all of it.
+  void EndRun(bool complete) { answers_ = complete; }
+  // The tree once its run has ended, while the origins still name the
+  // view's lines; null otherwise.
+  const dm::ObjectTree* Tree() const;
+  // Counts the runs the tree was read in: definitions taken from it name
+  // the same lines while the count stays and Tree() answers.
+  std::uint64_t Runs() const { return runs_; }
+
+  // The DM path of the definition view line `line` belongs to; empty when
+  // it belongs to none or the answers have ended.
+  QString DefinitionPath(std::size_t line) const;
+  // The definition's row, "path:line:DMPATH", the place as the origins give
+  // it; while Tree() answers.
+  QString Row(dm::DefinitionId id) const;
+
+ private:
+  const CodeText& text_;
+  dm::TreeReader reader_;
+  std::uint64_t runs_ = 0;
+  bool answers_ = false;
+};
+
+// One run's targets: the view's text and the run's origins, whose every call
+// also feeds the tree, read on a thread of its own. Lives for the run; the
+// tree, the text and the origins must outlive it. Its end waits for the
+// tree, which answers from then on if it read the whole run.
+class TreeRunTargets {
+ public:
+  TreeRunTargets(RunTree& tree, CodeText& text, LineOrigins& origins);
+  ~TreeRunTargets() { tree_.EndRun(reading_.Finish()); }
+
+  CodeView& Code() { return code_; }
+  LineOrigins& Origins() { return origins_; }
+
+ private:
+  class ReadCode : public CodeView {
+   public:
+    ReadCode(CodeText& text, TreeReadThread& reading) : text_(text), reading_(reading) {}
+    void Clear() override;
+    void Append(std::string_view line) override;
+    std::size_t LineCount() const override { return text_.LineCount(); }
+    std::size_t ByteCount() const override { return text_.ByteCount(); }
+
+   private:
+    CodeText& text_;
+    TreeReadThread& reading_;
+  };
+  class ReadOrigins : public LineOrigins {
+   public:
+    ReadOrigins(LineOrigins& recorded, TreeReadThread& reading)
+        : recorded_(recorded), reading_(reading) {}
+    void FileLookedUp(std::size_t entry, std::size_t depth,
+                      std::optional<std::string_view> full_path) override;
+    void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
+                    std::string_view content) override;
+    void LinesFrom(std::size_t line) override;
+    void FileEnds() override;
+
+   private:
+    LineOrigins& recorded_;
+    TreeReadThread& reading_;
+  };
+
+  RunTree& tree_;
+  TreeReadThread reading_;
+  ReadCode code_;
+  ReadOrigins origins_;
+};
+
+}  // namespace velkaro
