@@ -246,7 +246,8 @@ class ReaderTest : public QObject {
   }
 
   // The tooltip's second line and Ctrl+Shift+L name the definition a line
-  // belongs to, until a hand edit adds a line.
+  // belongs to, until a hand edit adds a line; the tooltip then says the
+  // origins have ended.
   void DefinitionOfLine_data() {
     QTest::addColumn<bool>("hand_edit");
     QTest::addColumn<int>("line");
@@ -285,7 +286,7 @@ class ReaderTest : public QObject {
     QHelpEvent hover(QEvent::ToolTip, at, memo.viewport()->mapToGlobal(at));
     QApplication::sendEvent(memo.viewport(), &hover);
     const QString expected_tip =
-        origin.isEmpty() ? QString()
+        origin.isEmpty() ? ScintillaCodeView::OriginsEndedText()
                          : QString::fromStdString(tree.Native(origin.toStdString())) + "\n" + path;
     QCOMPARE(QToolTip::text(), expected_tip);
 
