@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dm/object_tree/tree_targets.h"
 #include "expansion/entry_list.h"
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
+#include "flatten/definition_rows.h"
 #include "flatten/flatten_targets.h"
 #include "flatten/include_tree.h"
 
@@ -24,7 +27,8 @@ namespace velkaro {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: velkaro-flatten [--list | --tree | --origins] [--stats] ROOT...\n"
+    "Usage: velkaro-flatten [--list | --tree | --origins | --definitions |\n"
+    "                        --chain DMPATH | --duplicates] [--stats] ROOT...\n"
     "Print the code of the ROOT files with every #include \"...\" line replaced,\n"
     "depth first, by the lines of the file it names.\n"
     "\n"
@@ -32,6 +36,12 @@ constexpr const char* kUsage =
     "  --tree     print the include tree instead of the code: each entry\n"
     "             indented by its nesting, a tab, and the file found\n"
     "  --origins  print each code line after where it came from, PATH:LINE:\n"
+    "  --definitions  print every definition of the object tree instead of\n"
+    "             the code, in read order, as PATH:LINE:DMPATH\n"
+    "  --chain DMPATH  print the definitions a call of the proc DMPATH runs\n"
+    "             through (/mob/living/Life), the one that runs first\n"
+    "  --duplicates  print every proc defined more than once on one type,\n"
+    "             a blank line between them\n"
     "  --stats    print the line, byte and file counts to standard error\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
@@ -44,7 +54,12 @@ struct Options {
   bool tree = false;
   bool origins = false;
   bool stats = false;
+  bool definitions = false;
+  bool duplicates = false;
+  std::optional<std::string> chain;
   std::vector<std::string> roots;
+
+  bool ReadsTree() const { return definitions || duplicates || chain; }
 };
 
 int UsageError(const std::string& why) {
@@ -56,8 +71,11 @@ int Flatten(const Options& options) {
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   OutputStream out(STDOUT_FILENO);
   OriginPrefix origins(*fs);
-  StreamCodeView code(options.list || options.tree ? nullptr : &out,
-                      options.origins ? &origins : nullptr);
+  StreamCodeView shown(options.list || options.tree || options.ReadsTree() ? nullptr : &out,
+                       options.origins ? &origins : nullptr);
+  dm::TreeReader reader;
+  dm::TreeCodeView read(shown, reader);
+  CodeView& code = options.ReadsTree() ? static_cast<CodeView&>(read) : shown;
   EntryList files;
   IncludeTree tree(files, *fs, out);
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
@@ -69,6 +87,8 @@ int Flatten(const Options& options) {
     LineOrigins* recorded = nullptr;
     if (options.tree) recorded = &tree;
     if (options.origins) recorded = &origins;
+    dm::TreeLineOrigins tree_origins(recorded, reader);
+    if (options.ReadsTree()) recorded = &tree_origins;
     ExpandFileList({code, files, status, messages, recorded}, *fs);
   } catch (const OutputClosed&) {
     return 0;
@@ -81,6 +101,13 @@ int Flatten(const Options& options) {
   try {
     if (options.list) {
       for (std::size_t i = 0; i < files.Count(); ++i) out.WriteLine(files.At(i));
+    }
+    DefinitionRows rows(reader.Tree(), *fs, out);
+    if (options.definitions) rows.WriteAll();
+    if (options.duplicates) rows.WriteDuplicates();
+    if (options.chain && !rows.WriteChain(*options.chain)) {
+      std::fprintf(stderr, "velkaro-flatten: no definition of %s\n", options.chain->c_str());
+      exit_status = 1;
     }
     out.Flush();
   } catch (const OutputClosed&) {
@@ -119,6 +146,13 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         options.tree = true;
       } else if (arg == "--origins") {
         options.origins = true;
+      } else if (arg == "--definitions") {
+        options.definitions = true;
+      } else if (arg == "--duplicates") {
+        options.duplicates = true;
+      } else if (arg == "--chain") {
+        if (i + 1 == args.size()) return velkaro::UsageError("--chain needs a DM path");
+        options.chain = args[++i];
       } else if (arg == "--stats") {
         options.stats = true;
       } else if (arg == "--help" || arg == "-h") {
@@ -135,8 +169,11 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     options.roots.emplace_back(arg);
   }
   if (options.roots.empty()) return velkaro::UsageError("no root file given");
-  if (options.list + options.tree + options.origins > 1)
-    return velkaro::UsageError("--list, --tree and --origins exclude each other");
+  if (options.list + options.tree + options.origins + options.definitions + options.duplicates +
+          options.chain.has_value() >
+      1)
+    return velkaro::UsageError(
+        "--list, --tree, --origins, --definitions, --chain and --duplicates exclude each other");
   try {
     return velkaro::Flatten(options);
   } catch (const std::exception& error) {

@@ -19,9 +19,15 @@ if grep -nE '#include [<"](window/|Q[A-Za-z]|Qsci/)' flatten/*; then
   echo "lint: flatten/ includes the window or Qt" >&2
   exit 1
 fi
-# Reading DM: the scanner stands on the standard library alone.
+# Reading DM: the scanner stands on the standard library alone; the object
+# tree on the scanner, the walk's targets and the standard library.
 if grep -nE '#include (<Q|")' dm/scanner/* | grep -v '#include "dm/scanner/'; then
   echo "lint: dm/scanner/ includes another layer" >&2
+  exit 1
+fi
+if grep -nE '#include (<Q|")' dm/object_tree/* |
+  grep -vE '#include "(dm/scanner/|dm/object_tree/|expansion/walk_targets.h)'; then
+  echo "lint: dm/object_tree/ includes a layer it may not" >&2
   exit 1
 fi
 # The code view knows nothing of the form around it, and the program's

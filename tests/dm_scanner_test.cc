@@ -67,6 +67,32 @@ TEST(DmScanner, FindsWhereEachLineBeginsAndItsCodeEnds) {
   for (const auto& c : cases) EXPECT_EQ(Describe(c.lines), c.described) << c.lines.front();
 }
 
+// Where the scanner may read on past a line's end, what follows counts for
+// nothing.
+TEST(DmScanner, ReadsNothingOfWhatFollowsTheLine) {
+  const std::string lines[] = {"",
+                               "x",
+                               "f(a, b",
+                               "/obj/item/weapon/gun/energy/laser(",
+                               "a /* b",
+                               std::string(40, '(') + "\"",
+                               "x = l[1] + list(2, 3, 4, 5, 6, 7)"};
+  const LexState states[] = {{}, {.bracket_depth = 3}, {.in_multiline_string = true}};
+  for (const std::string& line : lines) {
+    for (const std::size_t cut : {std::size_t{0}, line.size() / 2, line.size()}) {
+      const std::string text = line.substr(0, cut) + "(([\"(/*{})]'//" + std::string(40, '(');
+      const std::string_view view(text.data(), cut);
+      for (const LexState& state : states) {
+        const LineScan alone = ScanLine(line.substr(0, cut), state);
+        const LineScan read_on = ScanLine(view, state, text.data() + text.size());
+        EXPECT_EQ(read_on.next, alone.next) << line << " cut at " << cut;
+        EXPECT_EQ(read_on.code_end, alone.code_end) << line << " cut at " << cut;
+        EXPECT_EQ(read_on.brace_opens, alone.brace_opens) << line << " cut at " << cut;
+      }
+    }
+  }
+}
+
 TEST(DmScanner, CarriesTheStateToTheNextLine) {
   struct StateCase {
     std::string line;

@@ -132,5 +132,57 @@ check "--tree to a full disk mid-run: the write error once" \
 check "--tree to a full disk mid-run: exit status" 1 "$status"
 "$flatten" --tree --list main.dme >/dev/null 2>&1; status=$?
 check "--tree with --list is a usage error" 2 "$status"
+
+# The object tree: definitions in read order, a proc's chain, duplicates.
+o=$dir/objects
+mkdir -p "$o/code"
+printf '#define THING_DEF(X) /obj/X\n#include "code\\Mob.dm"\n#include "code\\life.dm"\n' >"$o/game.dme"
+printf 'mob\n\tliving\n\t\tproc/Life()\n\t\t\treturn\n\t\tvar/health = 100\n/mob/living/carbon/Life()\n\t..()\nTHING_DEF(x)\n\tvar/hidden\n' >"$o/code/mob.dm"
+printf '/mob/living/carbon/Life()\n\t..()\n/mob/living/carbon/human/Life()\n\t..()\n/mob/living/Life()\n' >"$o/code/life.dm"
+cd "$o"
+r=$(pwd -P)/code
+out=$("$flatten" --definitions --stats game.dme 2>"$dir/err"); status=$?
+check "--definitions: every definition in read order" "$r/mob.dm:1:/mob
+$r/mob.dm:2:/mob/living
+$r/mob.dm:3:/mob/living/proc/Life()
+$r/mob.dm:5:/mob/living/var/health
+$r/mob.dm:6:/mob/living/carbon/Life()
+$r/life.dm:1:/mob/living/carbon/Life()
+$r/life.dm:3:/mob/living/carbon/human/Life()
+$r/life.dm:5:/mob/living/Life()" "$out"
+check "--definitions: exit status" 0 "$status"
+check "--definitions: the run's stats unchanged" "$("$flatten" --stats game.dme 2>&1 >/dev/null)" "$(cat "$dir/err")"
+human_chain="$r/life.dm:3:/mob/living/carbon/human/Life()
+$r/life.dm:1:/mob/living/carbon/Life()
+$r/mob.dm:6:/mob/living/carbon/Life()
+$r/life.dm:5:/mob/living/Life()
+$r/mob.dm:3:/mob/living/proc/Life()"
+for path in /mob/living/carbon/human/Life /mob/living/carbon/human/proc/Life\(\); do
+  out=$("$flatten" --chain "$path" game.dme 2>"$dir/err"); status=$?
+  check "--chain $path: the one that runs, then each ..() reaches" "$human_chain" "$out"
+  check "--chain $path: exit status" 0 "$status"
+done
+out=$("$flatten" --chain /mob/living/Nothing game.dme 2>"$dir/err"); status=$?
+check "--chain of no definition: nothing on stdout" "" "$out"
+check "--chain of no definition: one line on stderr" \
+  "velkaro-flatten: no definition of /mob/living/Nothing" "$(cat "$dir/err")"
+check "--chain of no definition: exit status" 1 "$status"
+out=$("$flatten" --duplicates game.dme 2>"$dir/err"); status=$?
+check "--duplicates: groups in order, a blank line between" "$r/mob.dm:3:/mob/living/proc/Life()
+$r/life.dm:5:/mob/living/Life()
+
+$r/mob.dm:6:/mob/living/carbon/Life()
+$r/life.dm:1:/mob/living/carbon/Life()" "$out"
+check "--duplicates: exit status" 0 "$status"
+out=$("$flatten" --definitions game.dme missing.dme 2>"$dir/err"); status=$?
+check "--definitions of a run an error ends: the rows read" 8 "$(wc -l <<<"$out")"
+check "--definitions of a run an error ends: exit status" 1 "$status"
+for args in "--chain" "--definitions --origins" "--chain /mob/Life --duplicates" "--tree --definitions"; do
+  # shellcheck disable=SC2086 # the options, split on purpose
+  "$flatten" $args game.dme >/dev/null 2>"$dir/err"; status=$?
+  check "$args is a usage error" 2 "$status"
+  grep -q '^Usage: velkaro-flatten' "$dir/err" || fail "$args: usage text missing"
+done
+
 cd "$dir"
 finish flattener

@@ -49,7 +49,11 @@ struct LineScan {
 };
 
 // Scans one line (without its line end) that starts in state `at_start`.
-// Linear in the line's length; allocates nothing.
-LineScan ScanLine(std::string_view line, const LexState& at_start);
+// Linear in the line's length; allocates nothing. Where the memory after the
+// line may be read (the rest of the file's text it is cut from), up to
+// `readable_end`, it is read in blocks with the line; nothing after the
+// line's end counts.
+LineScan ScanLine(std::string_view line, const LexState& at_start,
+                  const char* readable_end = nullptr);
 
 }  // namespace velkaro::dm

@@ -1,0 +1,86 @@
+// Reads a run's lines into its object tree as the walk hands them over, in
+// read order: each file in a context of its own (an included file starts at
+// the top level; after it, the including file goes on where it was).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dm/object_tree/macro_names.h"
+#include "dm/object_tree/object_tree.h"
+#include "dm/scanner/line_scanner.h"
+
+namespace velkaro::dm {
+
+class TreeReader {
+ public:
+  TreeReader();
+
+  // A new run.
+  void Clear();
+  // The walk's origins: a file's lines come next, from its line 1; they go
+  // on from line `line`; the innermost file has ended.
+  // `content` holds the file's lines, until FileEnds.
+  void FileBegins(std::string_view full_path, std::string_view content);
+  void LinesFrom(std::size_t line);
+  void FileEnds();
+  // The run's next line.
+  void Read(std::string_view line);
+
+  const ObjectTree& Tree() const { return tree_; }
+
+ private:
+  enum class BlockKind : std::uint8_t {
+    kType,
+    kProcGroup,
+    kVerbGroup,
+    kVarGroup,
+    kVariable,
+    // Lines that define nothing: a proc's body, a macro's use.
+    kOpaque,
+  };
+  struct Block {
+    std::uint32_t indent;
+    BlockKind kind;
+    TypeId type;
+    std::optional<DefinitionId> owner;
+    // Open braces: the block ends at its closing brace, not by indentation.
+    std::uint32_t braces = 0;
+  };
+  struct Context {
+    Context(FileId id, std::string_view text) : file(id), content(text) {}
+    FileId file;
+    // What the file's lines are cut from.
+    std::string_view content;
+    std::uint32_t next_line = 1;
+    LexState lex;
+    std::vector<Block> blocks;
+    // Where in blocks the blocks with open braces are, innermost last.
+    std::vector<std::size_t> braced;
+  };
+
+  std::optional<DefinitionId> OwnerOf(const Context& context) const;
+  void ReadDirective(std::string_view code);
+  void ReadStatement(Context& context, std::string_view code, std::uint32_t indent);
+  void ReadParentType(TypeId type, std::string_view assignment);
+  void TakeBraces(Context& context, const LineScan& scan, bool opened_block);
+  void PopTo(Context& context, std::size_t size);
+
+  ObjectTree tree_;
+  MacroNames macros_;
+  // The files being read, the innermost last; the first stands for lines
+  // read outside any file.
+  std::vector<Context> contexts_;
+  std::size_t run_line_ = 0;
+  // A file began or ended, or the lines skip: the tree is told where the
+  // next line comes from.
+  bool place_changed_ = true;
+  // The path names of the line being read, reused from line to line.
+  std::vector<std::string_view> names_;
+};
+
+}  // namespace velkaro::dm

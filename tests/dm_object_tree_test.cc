@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dm/object_tree/tree_targets.h"
+#include "expansion/include_walk.h"
+#include "tests/memory_file_system.h"
+#include "tests/test_support.h"
+
+namespace velkaro::dm {
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+using Rows = std::vector<std::string>;
+
+// A run over the files, the first the root, read into the tree in the walk's
+// one pass; rows name files without their leading slash.
+class TreeRun {
+ public:
+  explicit TreeRun(const Files& files) {
+    test::MemoryFileSystem fs;
+    for (const auto& [name, content] : files) fs.Add("/" + name, content);
+    TreeCodeView code(recorder_.code, reader_);
+    TreeLineOrigins origins(nullptr, reader_);
+    recorder_.files.Append("/" + files.front().first);
+    ExpandFileList({code, recorder_.files, recorder_, recorder_.messages, &origins}, fs);
+  }
+
+  const ObjectTree& tree() const { return reader_.Tree(); }
+  const std::vector<std::string>& lines() const { return recorder_.code.lines; }
+
+  std::string Row(DefinitionId id) const {
+    const Definition& d = tree().Definitions()[id];
+    const LinePlace place = tree().PlaceOf(d.run_line());
+    return std::string(tree().FileName(place.file).substr(1)) + ":" + std::to_string(place.line) +
+           ":" + tree().PathOf(d);
+  }
+  Rows Definitions() const {
+    Rows rows;
+    for (DefinitionId id = 0; id < tree().Definitions().size(); ++id) rows.push_back(Row(id));
+    return rows;
+  }
+  // Each line of the run after the DM path of the definition it belongs to,
+  // or "-".
+  Rows Owners() const {
+    Rows rows;
+    for (std::size_t i = 0; i < lines().size(); ++i) {
+      const auto owner = tree().DefinitionAt(i);
+      rows.push_back((owner ? tree().PathOf(tree().Definitions()[*owner]) : "-") + " | " +
+                     lines()[i]);
+    }
+    return rows;
+  }
+  Rows Chain(std::string_view proc) const {
+    Rows rows;
+    for (const DefinitionId id : tree().Chain(*ReadProcPath(proc))) rows.push_back(Row(id));
+    return rows;
+  }
+
+ private:
+  test::Recorder recorder_;
+  TreeReader reader_;
+};
+
+struct DefinitionCase {
+  std::string what;
+  Files files;
+  Rows rows;
+};
+
+TEST(ObjectTree, RecordsEveryDefinitionInReadOrder) {
+  const DefinitionCase cases[] = {
+      {"nested relative paths, groups and bodies",
+       {{"a.dm",
+         "obj\n"
+         "\titem\n"
+         "\t\tname = \"item\"\n"
+         "\t\tvar/weight = 2\n"
+         "\t\tproc\n"
+         "\t\t\tuse(mob/user)\n"
+         "\t\t\t\tvar/obj/item/I = new /obj/item\n"
+         "\t\t\t\treturn 1\n"
+         "\t\tverb/inspect()\n"
+         "\t\t\tset name = \"Inspect\"\n"
+         "/obj/item/use(mob/user)\n"
+         "\t..()\n"}},
+       {"a.dm:1:/obj", "a.dm:2:/obj/item", "a.dm:4:/obj/item/var/weight",
+        "a.dm:6:/obj/item/proc/use()", "a.dm:9:/obj/item/verb/inspect()",
+        "a.dm:11:/obj/item/use()"}},
+      {"absolute paths inside a block",
+       {{"a.dm",
+         "/obj/item/clothing/mask\n"
+         "\t/obj/item/clothing/mask/verb/togglemask()\n"
+         "\t\tusr << \"x\"\n"
+         "\tvar/up = 0\n"
+         "\t/obj/item/weapon/gun\n"
+         "\t\tproc/fire()\n"}},
+       {"a.dm:1:/obj/item/clothing/mask", "a.dm:2:/obj/item/clothing/mask/verb/togglemask()",
+        "a.dm:4:/obj/item/clothing/mask/var/up", "a.dm:5:/obj/item/weapon/gun",
+        "a.dm:6:/obj/item/weapon/gun/proc/fire()"}},
+      {"global procs and variables, top-level groups",
+       {{"a.dm",
+         "/proc/f(x)\n"
+         "\treturn x\n"
+         "var/g = 1\n"
+         "proc\n"
+         "\th()\n"
+         "/var/global/list/L = list()\n"
+         "var\n"
+         "\tk\n"}},
+       {"a.dm:1:/proc/f()", "a.dm:3:/var/g", "a.dm:5:/proc/h()", "a.dm:6:/var/L", "a.dm:8:/var/k"}},
+      {"variables: modifiers, their own type, blocks of declarations",
+       {{"a.dm",
+         "/mob\n"
+         "\tvar/tmp/list/obj/item/held\n"
+         "\tvar/const/static/MAX = 3\n"
+         "\tvar/x as num\n"
+         "\tvar/list/slots[10]\n"
+         "\tvar\n"
+         "\t\ta = 1\n"
+         "\t\ttmp\n"
+         "\t\t\tb\n"
+         "\t\tobj/item/c\n"
+         "\tvar/list\n"
+         "\t\td = list()\n"
+         "\t\te\n"
+         "\tvar/tmp\n"
+         "\t\tf\n"}},
+       {"a.dm:1:/mob", "a.dm:2:/mob/var/held", "a.dm:3:/mob/var/MAX", "a.dm:4:/mob/var/x",
+        "a.dm:5:/mob/var/slots", "a.dm:7:/mob/var/a", "a.dm:9:/mob/var/b", "a.dm:10:/mob/var/c",
+        "a.dm:12:/mob/var/d", "a.dm:13:/mob/var/e", "a.dm:15:/mob/var/f"}},
+      {"comments, nested, across lines and at the ends of lines",
+       {{"a.dm",
+         "/obj/a // the first\n"
+         "/* /obj/b\n"
+         "/* nested */ /obj/c\n"
+         "*/ /obj/d\n"
+         "/obj/e /* trailing */\n"
+         "// /obj/f\n"
+         "\t/obj/g\n"}},
+       {"a.dm:1:/obj/a", "a.dm:5:/obj/e", "a.dm:7:/obj/g"}},
+      {"multi-line strings and lists at column 0, continued lines",
+       {{"a.dm",
+         "/obj/a\n"
+         "\tdesc = {\"<b>\n"
+         "/obj/in_string\n"
+         "\"}\n"
+         "\tvar/list/types = list(\n"
+         "/obj/in_list,\n"
+         "/obj/too)\n"
+         "\tvar/b\n"
+         "#define LONG(x) \\\n"
+         "/obj/continued\n"
+         "/obj/c\n"}},
+       {"a.dm:1:/obj/a", "a.dm:5:/obj/a/var/types", "a.dm:8:/obj/a/var/b", "a.dm:11:/obj/c"}},
+      {"indentation by spaces",
+       {{"a.dm",
+         "datum/thing\n"
+         "    var/x\n"
+         "    proc/f()\n"
+         "        var/local\n"
+         "    g()\n"}},
+       {"a.dm:1:/datum/thing", "a.dm:2:/datum/thing/var/x", "a.dm:3:/datum/thing/proc/f()",
+        "a.dm:5:/datum/thing/g()"}},
+      {"braces",
+       {{"a.dm",
+         "/obj/one{icon_state = \"a\"}\n"
+         "/obj/two\n"
+         "{\n"
+         "var/x = 1\n"
+         "proc/f()\n"
+         "{\n"
+         "var/local = 2\n"
+         "}\n"
+         "}\n"
+         "/proc/g() {\n"
+         "if(1) {\n"
+         "var/local\n"
+         "}\n"
+         "}\n"
+         "/obj/three\n"}},
+       {"a.dm:1:/obj/one", "a.dm:2:/obj/two", "a.dm:4:/obj/two/var/x", "a.dm:5:/obj/two/proc/f()",
+        "a.dm:10:/proc/g()", "a.dm:15:/obj/three"}},
+      {"macro uses define nothing, nor their blocks, until #undef",
+       {{"a.dm",
+         "#define SUBSYSTEM_DEF(X) /datum/subsystem/##X\n"
+         "#include \"b.dm\"\n"
+         "#undef SUBSYSTEM_DEF\n"
+         "SUBSYSTEM_DEF\n"},
+        {"b.dm",
+         "SUBSYSTEM_DEF(ore)\n"
+         "\tname = \"Ore\"\n"
+         "\tvar/x\n"
+         "\tproc/f()\n"
+         "/obj\n"
+         "\tSUBSYSTEM_DEF(y)\n"
+         "\t\tvar/z\n"
+         "\tvar/w\n"}},
+       {"b.dm:5:/obj", "b.dm:8:/obj/var/w", "a.dm:4:/SUBSYSTEM_DEF"}},
+      {"an included file starts at the top level; the includer goes on in its block",
+       {{"a.dm",
+         "/mob\n"
+         "\tvar/before\n"
+         "#include \"b.dm\"\n"
+         "\tvar/after\n"
+         "\t/* open\n"
+         "#include \"c.dm\"\n"
+         "\t*/ proc/f()\n"
+         "\tproc/g()\n"},
+        {"b.dm", "\tvar/indented\nobj\n\tvar/in_b\n\tx = {\"open to the end\n"},
+        {"c.dm", "\t/obj/c\n"}},
+       {"a.dm:1:/mob", "a.dm:2:/mob/var/before", "b.dm:1:/var/indented", "b.dm:2:/obj",
+        "b.dm:3:/obj/var/in_b", "a.dm:4:/mob/var/after", "c.dm:1:/obj/c", "a.dm:8:/mob/proc/g()"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TreeRun(c.files).Definitions(), c.rows) << c.what;
+}
+
+TEST(ObjectTree, KnowsWhichDefinitionEachLineBelongsTo) {
+  const TreeRun run(Files{{"a.dm",
+                           "// top\n"
+                           "mob\n"
+                           "\tname = \"m\"\n"
+                           "\tvar/list/l = list(\n"
+                           "1)\n"
+                           "\tproc/f()\n"
+                           "\t\tif(x)\n"
+                           "\n"
+                           "\t\t\treturn\n"
+                           "#ifdef A\n"
+                           "\t\ty()\n"
+                           "\tvar\n"
+                           "\t\tv\n"
+                           "\t\tSOME_MACRO\n"
+                           "#define SOME_MACRO\n"
+                           "\tSOME_MACRO(1)\n"
+                           "\t\tinside_macro\n"
+                           "/proc/g() { a; }\n"
+                           "x\n"}});
+  EXPECT_EQ(run.Owners(), (Rows{
+                              "- | // top",
+                              "/mob | mob",
+                              "/mob | \tname = \"m\"",
+                              "/mob/var/l | \tvar/list/l = list(",
+                              "/mob/var/l | 1)",
+                              "/mob/proc/f() | \tproc/f()",
+                              "/mob/proc/f() | \t\tif(x)",
+                              "/mob/proc/f() | ",
+                              "/mob/proc/f() | \t\t\treturn",
+                              "/mob/proc/f() | #ifdef A",
+                              "/mob/proc/f() | \t\ty()",
+                              "/mob | \tvar",
+                              "/mob/var/v | \t\tv",
+                              "/mob/var/SOME_MACRO | \t\tSOME_MACRO",
+                              "/mob/var/SOME_MACRO | #define SOME_MACRO",
+                              "/mob | \tSOME_MACRO(1)",
+                              "/mob | \t\tinside_macro",
+                              "/proc/g() | /proc/g() { a; }",
+                              "/x | x",
+                          }));
+}
+
+struct ChainCase {
+  std::string proc;
+  Rows chain;
+};
+
+TEST(ObjectTree, ChainsRunTheLaterDefinitionFirstThenEachParents) {
+  const TreeRun run(Files{{"a.dm",
+                           "/datum/proc/Life()\n"
+                           "/atom/Life()\n"
+                           "/atom/movable/Life()\n"
+                           "/mob/living/Life()\n"
+                           "/mob/living/carbon/human/Life()\n"
+                           "#include \"b.dm\"\n"
+                           "/turf/Life()\n"
+                           "/datum/base/proc/Act()\n"
+                           "/obj/custom\n"
+                           "\tparent_type = /datum/base\n"
+                           "/obj/custom/Act()\n"
+                           "/proc/Act()\n"
+                           "/client/Life()\n"
+                           "/loop/a\n"
+                           "\tparent_type = /loop/b\n"
+                           "/loop/b\n"
+                           "\tparent_type = /loop/a\n"
+                           "/loop/b/Spin()\n"
+                           "/world/verb/Hello()\n"},
+                          {"b.dm", "/mob/living/carbon/human/Life()\n/mob/Life()\n"}});
+  const ChainCase cases[] = {
+      {"/mob/living/carbon/human/Life",
+       {"b.dm:1:/mob/living/carbon/human/Life()", "a.dm:5:/mob/living/carbon/human/Life()",
+        "a.dm:4:/mob/living/Life()", "b.dm:2:/mob/Life()", "a.dm:3:/atom/movable/Life()",
+        "a.dm:2:/atom/Life()", "a.dm:1:/datum/proc/Life()"}},
+      {"/mob/living/carbon/human/proc/Life()",
+       {"b.dm:1:/mob/living/carbon/human/Life()", "a.dm:5:/mob/living/carbon/human/Life()",
+        "a.dm:4:/mob/living/Life()", "b.dm:2:/mob/Life()", "a.dm:3:/atom/movable/Life()",
+        "a.dm:2:/atom/Life()", "a.dm:1:/datum/proc/Life()"}},
+      {"/turf/Life()", {"a.dm:7:/turf/Life()", "a.dm:2:/atom/Life()", "a.dm:1:/datum/proc/Life()"}},
+      {"/obj/custom/Act", {"a.dm:11:/obj/custom/Act()", "a.dm:8:/datum/base/proc/Act()"}},
+      {"/proc/Act", {"a.dm:12:/proc/Act()"}},
+      {"/client/Life", {"a.dm:13:/client/Life()"}},
+      {"/loop/a/Spin", {"a.dm:18:/loop/b/Spin()"}},
+      {"/world/verb/Hello", {"a.dm:19:/world/verb/Hello()"}},
+      {"/mob/living/Nothing", {}},
+      {"/no/such/Life", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run.Chain(c.proc), c.chain) << c.proc;
+}
+
+TEST(ObjectTree, ReadsProcPathsAsDevelopersWriteThem) {
+  struct PathCase {
+    std::string text;
+    std::vector<std::string_view> type;
+    std::string_view name;
+  };
+  const PathCase cases[] = {
+      {"/mob/living/Life", {"mob", "living"}, "Life"},
+      {"/mob/living/proc/Life()", {"mob", "living"}, "Life"},
+      {"mob/verb/Say(msg as text)", {"mob"}, "Say"},
+      {"/proc/f", {}, "f"},
+      {"f()", {}, "f"},
+  };
+  for (const auto& c : cases) {
+    const auto path = ReadProcPath(c.text);
+    ASSERT_TRUE(path) << c.text;
+    EXPECT_EQ(path->type, c.type) << c.text;
+    EXPECT_EQ(path->name, c.name) << c.text;
+  }
+  for (const std::string_view bad : {"", "/", "/mob/li ving/Life", "/mob/Life(", "/a.b/c"})
+    EXPECT_FALSE(ReadProcPath(bad)) << bad;
+}
+
+TEST(ObjectTree, GroupsProcsDefinedMoreThanOnceOnOneType) {
+  const TreeRun run(Files{{"a.dm",
+                           "/mob/proc/f()\n"
+                           "/mob/g()\n"
+                           "/obj/f()\n"
+                           "#include \"b.dm\"\n"
+                           "/mob/f()\n"
+                           "/mob/var/f\n"},
+                          {"b.dm", "mob\n\tg()\n\tverb/h()\n\th()\n\tf()\n"}});
+  std::vector<Rows> groups;
+  for (const auto& group : run.tree().Duplicates()) {
+    Rows rows;
+    for (const DefinitionId id : group) rows.push_back(run.Row(id));
+    groups.push_back(rows);
+  }
+  EXPECT_EQ(groups, (std::vector<Rows>{
+                        {"a.dm:1:/mob/proc/f()", "b.dm:5:/mob/f()", "a.dm:5:/mob/f()"},
+                        {"a.dm:2:/mob/g()", "b.dm:2:/mob/g()"},
+                        {"b.dm:3:/mob/verb/h()", "b.dm:4:/mob/h()"},
+                    }));
+}
+
+TEST(ObjectTree, DefinitionsByName) {
+  const TreeRun run(Files{{"a.dm", "/obj/f\n/mob/proc/f()\n/mob/var/f\n/mob/g()\n"}});
+  const auto named = run.tree().DefinitionsNamed("f");
+  Rows rows;
+  for (const DefinitionId id : named) rows.push_back(run.Row(id));
+  EXPECT_EQ(rows, (Rows{"a.dm:1:/obj/f", "a.dm:2:/mob/proc/f()", "a.dm:3:/mob/var/f"}));
+  EXPECT_TRUE(run.tree().DefinitionsNamed("nothing").empty());
+  const std::string_view mob[] = {"mob"};
+  EXPECT_TRUE(run.tree().FindType(mob).has_value());
+}
+
+TEST(ObjectTree, BadInputGivesSaneRowsInLinearTime) {
+  std::string deep_path;
+  for (int i = 0; i < 10'000; ++i) deep_path += "/a";
+  std::string nested;
+  for (int i = 0; i < 100'000; ++i) nested += "a{\n";
+  std::string nested_body = "/proc/f()\n";
+  for (int i = 0; i < 100'000; ++i) nested_body += "\tif(x) {\n";
+  const std::string long_line = "/obj/long" + std::string(1'000'000, 'x') + "\n/obj/after\n";
+
+  const TreeRun comment(Files{{"a.dm", "/obj/a\n#include \"b.dm\"\n/obj/c\n"},
+                              {"b.dm", "/obj/b\n/* /obj/unended\n/obj/in_comment\n"}});
+  EXPECT_EQ(comment.Definitions(), (Rows{"a.dm:1:/obj/a", "b.dm:1:/obj/b", "a.dm:3:/obj/c"}));
+  const TreeRun string(Files{{"a.dm", "/obj/a\n#include \"b.dm\"\n/obj/c\n"},
+                             {"b.dm", "x = {\"/obj/unended\n/obj/in_string\n"}});
+  EXPECT_EQ(string.Definitions(), (Rows{"a.dm:1:/obj/a", "a.dm:3:/obj/c"}));
+
+  const TreeRun deep(Files{{"a.dm", deep_path + "/proc/f()\n" + deep_path + "\n"}});
+  ASSERT_EQ(deep.tree().Definitions().size(), 2u);
+  EXPECT_EQ(deep.tree().PathOf(deep.tree().Definitions()[1]), deep_path);
+  EXPECT_EQ(deep.tree().Chain(*ReadProcPath(deep_path + "/f")).size(), 1u);
+
+  const TreeRun braces(Files{{"a.dm", nested + "/obj/after\n"}});
+  ASSERT_EQ(braces.tree().Definitions().size(), 100'001u);
+  EXPECT_EQ(braces.tree().DefinitionAt(99'999), 99'999u);
+  const TreeRun body(Files{{"a.dm", nested_body + "/obj/after\n"}});
+  EXPECT_EQ(body.Definitions(), (Rows{"a.dm:1:/proc/f()", "a.dm:100002:/obj/after"}));
+
+  const TreeRun line(Files{{"a.dm", long_line}});
+  ASSERT_EQ(line.tree().Definitions().size(), 2u);
+  EXPECT_EQ(line.Row(1), "a.dm:2:/obj/after");
+}
+
+}  // namespace
+}  // namespace velkaro::dm
