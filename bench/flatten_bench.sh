@@ -15,6 +15,16 @@
 # peak memory (max RSS from /usr/bin/time -v, Debian package "time"). A third
 # reader, tail -n +1 over the same files, is timed alongside for reference.
 #
+# Then the compiler's reading: the generator's near misses of the include
+# marker that the compiler would take as directives ("#define TEXT",
+# "# include "TEXT"", "#include<TAB>"TEXT"") are made valid ones in a copy of
+# the project kept beside it ("#define BENCH_DEFINE TEXT", "#pragma ..."),
+# which both readings then read to the same text (checked), and RUNS
+# alternated timings of
+#     velkaro-flatten ROOT > /dev/null
+#     velkaro-flatten --as-compiled ROOT > /dev/null
+# over the copy give the option's cost.
+#
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the project's parameters.
 set -euo pipefail
@@ -102,20 +112,23 @@ if [[ -n ${EPOCHREALTIME:-} ]]; then
 else
   now_us() { now=$(($(date +%s%N) / 1000)); }
 fi
+# timed ARRAY COMMAND...: runs the command, output dropped, and appends its
+# wall time in microseconds to the array.
+timed() {
+  local -n times=$1
+  shift
+  now_us; local start=$now
+  "$@" > /dev/null
+  now_us; times+=($((now - start)))
+}
 tail_command > /dev/null
 flatten_us=()
 cat_us=()
 tail_us=()
 for ((run = 1; run <= runs; ++run)); do
-  now_us; start=$now
-  "$flatten" "$root" > /dev/null
-  now_us; flatten_us+=($((now - start)))
-  now_us; start=$now
-  cat_command > /dev/null
-  now_us; cat_us+=($((now - start)))
-  now_us; start=$now
-  tail_command > /dev/null
-  now_us; tail_us+=($((now - start)))
+  timed flatten_us "$flatten" "$root"
+  timed cat_us cat_command
+  timed tail_us tail_command
 done
 
 median_ms() {
@@ -156,4 +169,40 @@ awk -v f="$flatten_ms" -v c="$cat_ms" -v t="$tail_ms" -v tl="$(list_ms "${tail_u
   ratio_ok = (f / c <= 0.6) ? "met" : "MISSED"
   peak_ok = (peak_kb == "") ? "unknown" : ((peak_kb + 0 < 65536) ? "met" : "MISSED")
   printf "targets:            ratio <= 0.60: %s, peak memory < 64 MB: %s\n", ratio_ok, peak_ok
+}'
+
+# --- The compiler's reading, over a copy whose directives it can read.
+compiled=$cache.as-compiled
+if [[ ! -s $compiled/$root ]]; then
+  work=$(mktemp -d "$base/velkaro-bench-new.XXXXXX")
+  cp -R -- "$cache/project" "$work/project"
+  find "$work/project" -type f -name '*.dm*' -exec sed -i -E \
+    -e 's/^#define /#define BENCH_DEFINE /' -e 's/^# include /#pragma include /' \
+    -e 's/^#include\t/#pragma\t/' {} +
+  mv -T -- "$work" "$compiled" 2>/dev/null || rm -rf -- "$work"
+fi
+cd "$compiled"
+"$flatten" "$root" > "$check_dir/plain"
+"$flatten" --as-compiled "$root" > "$check_dir/compiled" ||
+  die "--as-compiled ended with an error over $compiled"
+cmp -s "$check_dir/plain" "$check_dir/compiled" ||
+  die "--as-compiled read $compiled to another text than the default reading"
+directives=$(grep -c '^#' "$check_dir/plain")
+rm -f -- "$check_dir/plain" "$check_dir/compiled"
+plain_us=()
+compiled_us=()
+for ((run = 1; run <= runs; ++run)); do
+  timed plain_us "$flatten" "$root"
+  timed compiled_us "$flatten" --as-compiled "$root"
+done
+awk -v p="$(median_ms "${plain_us[@]}")" -v c="$(median_ms "${compiled_us[@]}")" \
+  -v pl="$(list_ms "${plain_us[@]}")" -v cl="$(list_ms "${compiled_us[@]}")" \
+  -v dir="$compiled" -v directives="$directives" 'BEGIN {
+  printf "as compiled:        %s, %d directive lines, same text (checked)\n", dir, directives
+  printf "  velkaro-flatten:  %s ms\n", pl
+  printf "  --as-compiled:    %s ms\n", cl
+  printf "plain median:       %.1f ms\n", p
+  printf "as-compiled median: %.1f ms\n", c
+  printf "ratio as-compiled/plain: %.3f\n", c / p
+  printf "target:             ratio <= 1.15: %s\n", (c / p <= 1.15) ? "met" : "MISSED"
 }'

@@ -21,6 +21,12 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+struct FileIdHash {
+  std::size_t operator()(const FileId& id) const {
+    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+  }
+};
+
 // A file's whole content, read while it was open and closed again since.
 struct FileContent {
   std::unique_ptr<char[]> bytes;

@@ -12,12 +12,6 @@
 namespace velkaro {
 namespace {
 
-struct FileIdHash {
-  std::size_t operator()(const FileId& id) const {
-    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
-  }
-};
-
 // One file being walked: its lines and where the walk stands in them.
 struct Frame {
   FileContent content;
@@ -44,6 +38,10 @@ class Walk {
         continue;
       }
       ++top.line;
+      if (gate_) {
+        TakeGated(line);
+        continue;
+      }
       if (!IsIncludeLine(line)) {
         targets_.code.Append(line);
         targets_.progress.Progress();
@@ -72,17 +70,83 @@ class Walk {
     }
     if (!found) throw CannotOpen(fs_.FullPath(path), "No such file or directory");
     FileContent content = fs_.ReadFile(*found);
-    if (!chain_ids_.insert(content.id).second) ThrowCycle(*found, content.id);
+    Begin(std::move(*found), std::move(content), entry, full_path);
+  }
+
+  void Begin(std::string found, FileContent content, std::size_t entry,
+             std::string_view full_path) {
+    if (!chain_ids_.insert(content.id).second) ThrowCycle(found, content.id);
     const LineCutter lines(content.View());
     if (origins_) {
       origins_->FileBegins(entry, stack_.size(), full_path, ShownContent(content.View()));
     }
-    stack_.push_back(Frame{std::move(content), lines, std::move(*found)});
+    if (gate_) gate_->FileBegins(content.id, fs_.FullPath(found), ShownContent(content.View()));
+    stack_.push_back(Frame{std::move(content), lines, std::move(found)});
+  }
+
+  void TakeGated(std::string_view line) {
+    switch (gate_->Take(line)) {
+      case LineGate::Verdict::kShown:
+        targets_.code.Append(line);
+        targets_.progress.Progress();
+        return;
+      case LineGate::Verdict::kHidden:
+        if (origins_) origins_->LinesFrom(stack_.back().line + 1);
+        return;
+      case LineGate::Verdict::kInclude:
+        Follow(IncludedName(line));
+        return;
+    }
+  }
+
+  // An include the gate reads: the file is read before its name is listed,
+  // so that the gate can refuse it by its identity. An error names the
+  // include line's origin too.
+  void Follow(std::string_view name) {
+    const std::string folder = ExtractFolder(stack_.back().found, targets_.messages);
+    const std::string path = ExtractFolder(stack_.back().found, targets_.messages).append(name);
+    try {
+      std::optional<std::string> found = LocateFile(path, folder, targets_.messages, fs_);
+      std::optional<FileContent> content;
+      if (found) {
+        try {
+          content = fs_.ReadFile(*found);
+        } catch (const FileError&) {
+          List(name, found);
+          throw;
+        }
+        if (!gate_->Follows(content->id)) {
+          if (origins_) {
+            origins_->IncludeRefused(name, stack_.size());
+            origins_->LinesFrom(stack_.back().line + 1);
+          }
+          return;
+        }
+      }
+      const std::string full_path = List(name, found);
+      if (!found) throw CannotOpen(fs_.FullPath(path), "No such file or directory");
+      Begin(std::move(*found), std::move(*content), targets_.files.Count() - 1, full_path);
+    } catch (const FileError& error) {
+      throw FileError(gate_->Origin() + ": " + error.what());
+    }
+  }
+
+  // Lists an include's name and tells the origins where it was found; gives
+  // the full path of what was found.
+  std::string List(std::string_view name, const std::optional<std::string>& found) {
+    targets_.files.Append(name);
+    const std::string full_path = found ? fs_.FullPath(*found) : std::string();
+    if (origins_) {
+      origins_->FileLookedUp(targets_.files.Count() - 1, stack_.size(),
+                             found ? std::optional<std::string_view>(full_path) : std::nullopt);
+    }
+    return full_path;
   }
 
   void Leave() {
     chain_ids_.erase(stack_.back().content.id);
     stack_.pop_back();
+    if (gate_) gate_->FileEnds();
     if (!origins_) return;
     origins_->FileEnds();
     if (!stack_.empty()) origins_->LinesFrom(stack_.back().line + 1);
@@ -101,6 +165,7 @@ class Walk {
 
   const WalkTargets& targets_;
   LineOrigins* const origins_ = targets_.origins;
+  LineGate* const gate_ = targets_.gate;
   FileSystem& fs_;
   std::vector<Frame> stack_;
   std::unordered_set<FileId, FileIdHash> chain_ids_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "expansion/file_system.h"
+
 namespace velkaro {
 
 // The flattened text: an ordered list of lines. Every line counts as followed
@@ -74,16 +76,47 @@ class LineOrigins {
   virtual void LinesFrom(std::size_t line) = 0;
   // The walk of the innermost begun file has ended normally.
   virtual void FileEnds() = 0;
+  // An include of the innermost begun file, named `name` as written, whose
+  // file the line gate did not let the walk follow; it is not listed. Told
+  // in place of FileLookedUp, `depth` includes deep.
+  virtual void IncludeRefused(std::string_view /*name*/, std::size_t /*depth*/) {}
+};
+
+// An optional reading of the lines between the walk and its targets: which
+// lines are shown, which are includes to follow, and which included files
+// are walked at all. Without one, every line with an include marker is
+// followed and every other line shown.
+class LineGate {
+ public:
+  enum class Verdict { kShown, kHidden, kInclude };
+  virtual ~LineGate() = default;
+  // Whether the file found and read for an include, known by its identity,
+  // is walked. Asked before its name is listed.
+  virtual bool Follows(FileId id) = 0;
+  // The walk of a file begins (a root or a followed include): its lines
+  // come next. `full_path` is the found path as error texts name it;
+  // `content` is what its lines are cut from, until FileEnds().
+  virtual void FileBegins(FileId id, std::string_view full_path, std::string_view content) = 0;
+  // The next line of the innermost begun file. kInclude follows the name
+  // IncludedName gives for the line. May throw to end the run.
+  virtual Verdict Take(std::string_view line) = 0;
+  // The walk of the innermost begun file has ended.
+  virtual void FileEnds() = 0;
+  // Where the line last taken stands, "path:line", for an error met while
+  // following its include.
+  virtual std::string Origin() const = 0;
 };
 
 // What a run writes to. The run only borrows them: each must outlive it. The
-// origins are optional; without them nothing is recorded.
+// origins are optional; without them nothing is recorded. So is the gate;
+// without it the walk reads as it always has.
 struct WalkTargets {
   CodeView& code;
   FileList& files;
   ProgressHook& progress;
   MessageSink& messages;
   LineOrigins* origins = nullptr;
+  LineGate* gate = nullptr;
 };
 
 }  // namespace velkaro

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "dm/conditionals/compiler_reading.h"
 #include "expansion/walk_targets.h"
 #include "flatten/origin_prefix.h"
 #include "flatten/output_stream.h"
@@ -61,6 +62,15 @@ class StderrMessages : public MessageSink {
   void Show(std::string_view text) override {
     std::fprintf(stderr, "velkaro-flatten: %.*s\n", static_cast<int>(text.size()), text.data());
   }
+};
+
+// #warn and the compiler's reading's other warnings, as messages are.
+class StderrWarnings : public dm::WarningSink {
+ public:
+  void Warn(std::string_view text) override { messages_.Show(text); }
+
+ private:
+  StderrMessages messages_;
 };
 
 }  // namespace velkaro

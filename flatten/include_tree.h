@@ -14,7 +14,9 @@ namespace velkaro {
 
 // One line per list entry in walk order, written as the walk looks its file
 // up: two spaces per level of nesting, the entry as the list holds it, a tab,
-// and the real path of the file found, or "(not found)".
+// and the real path of the file found, or "(not found)". An include the
+// compiler's reading does not follow, its file read already, has its line
+// too, with "(already read)".
 class IncludeTree : public LineOrigins {
  public:
   IncludeTree(const FileList& files, FileSystem& fs, OutputStream& out)
@@ -25,8 +27,11 @@ class IncludeTree : public LineOrigins {
   void FileBegins(std::size_t, std::size_t, std::string_view, std::string_view) override {}
   void LinesFrom(std::size_t) override {}
   void FileEnds() override {}
+  void IncludeRefused(std::string_view name, std::size_t depth) override;
 
  private:
+  void Write(std::size_t depth, std::string_view name, std::string_view found);
+
   const FileList& files_;
   FileSystem& fs_;
   OutputStream& out_;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dm/conditionals/compiler_reading.h"
 #include "dm/object_tree/tree_targets.h"
 #include "expansion/entry_list.h"
 #include "expansion/file_system.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: velkaro-flatten [--list | --tree | --origins | --definitions |\n"
     "                        --chain DMPATH | --duplicates] [--stats] ROOT...\n"
+    "       velkaro-flatten --as-compiled [-D NAME[=VALUE]]... [-U NAME]... [OPTION]... ROOT...\n"
     "Print the code of the ROOT files with every #include \"...\" line replaced,\n"
     "depth first, by the lines of the file it names.\n"
     "\n"
@@ -43,6 +45,13 @@ constexpr const char* kUsage =
     "  --duplicates  print every proc defined more than once on one type,\n"
     "             a blank line between them\n"
     "  --stats    print the line, byte and file counts to standard error\n"
+    "  --as-compiled\n"
+    "             read as the compiler does: each file once unless it holds\n"
+    "             #pragma multiple, #define and #if evaluated, the branches not\n"
+    "             taken left out with the includes in them\n"
+    "  -D NAME[=VALUE]\n"
+    "             with --as-compiled, define NAME (as 1 without a VALUE)\n"
+    "  -U NAME    with --as-compiled, undefine NAME (DM_VERSION, DM_BUILD)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -57,6 +66,8 @@ struct Options {
   bool definitions = false;
   bool duplicates = false;
   std::optional<std::string> chain;
+  bool as_compiled = false;
+  dm::OutsideDefinitions outside_definitions;
   std::vector<std::string> roots;
 
   bool ReadsTree() const { return definitions || duplicates || chain; }
@@ -81,6 +92,7 @@ int Flatten(const Options& options) {
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
   LastProgressCounts status(code, files);
   StderrMessages messages;
+  StderrWarnings warnings;
 
   int exit_status = 0;
   try {
@@ -89,7 +101,9 @@ int Flatten(const Options& options) {
     if (options.origins) recorded = &origins;
     dm::TreeLineOrigins tree_origins(recorded, reader);
     if (options.ReadsTree()) recorded = &tree_origins;
-    ExpandFileList({code, files, status, messages, recorded}, *fs);
+    std::optional<dm::CompilerReading> reading;
+    if (options.as_compiled) reading.emplace(*fs, warnings, options.outside_definitions);
+    ExpandFileList({code, files, status, messages, recorded, reading ? &*reading : nullptr}, *fs);
   } catch (const OutputClosed&) {
     return 0;
   } catch (const OutputError&) {
@@ -155,6 +169,16 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         options.chain = args[++i];
       } else if (arg == "--stats") {
         options.stats = true;
+      } else if (arg == "--as-compiled") {
+        options.as_compiled = true;
+      } else if (arg.starts_with("-D") || arg.starts_with("-U")) {
+        // -D NAME or -DNAME, as compilers take them.
+        std::string value(arg.substr(2));
+        if (value.empty() && ++i < args.size()) value = args[i];
+        if (value.empty()) return velkaro::UsageError(std::string(arg) + " needs a NAME");
+        auto& names = arg[1] == 'D' ? options.outside_definitions.defines
+                                    : options.outside_definitions.undefines;
+        names.push_back(std::move(value));
       } else if (arg == "--help" || arg == "-h") {
         std::fputs(velkaro::kUsage, stdout);
         return 0;
@@ -174,6 +198,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       1)
     return velkaro::UsageError(
         "--list, --tree, --origins, --definitions, --chain and --duplicates exclude each other");
+  if (!options.as_compiled && !(options.outside_definitions.defines.empty() &&
+                                options.outside_definitions.undefines.empty()))
+    return velkaro::UsageError("-D and -U need --as-compiled");
   try {
     return velkaro::Flatten(options);
   } catch (const std::exception& error) {

@@ -30,6 +30,13 @@ if grep -nE '#include (<Q|")' dm/object_tree/* |
   echo "lint: dm/object_tree/ includes a layer it may not" >&2
   exit 1
 fi
+# The compiler's reading stands on the scanner and the walk's interfaces
+# (its targets and the file system's seam), never on the walk itself.
+if grep -nE '#include (<Q|")' dm/conditionals/* |
+  grep -vE '#include "(dm/conditionals/|dm/scanner/|expansion/walk_targets\.h|expansion/file_system\.h)'; then
+  echo "lint: dm/conditionals/ includes another layer" >&2
+  exit 1
+fi
 # The code view knows nothing of the form around it, and the program's
 # allocation nothing of either.
 if grep -nE '#include "window/' window/code_view/* | grep -v '#include "window/code_view/'; then

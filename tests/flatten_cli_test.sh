@@ -184,5 +184,48 @@ for args in "--chain" "--definitions --origins" "--chain /mob/Life --duplicates"
   grep -q '^Usage: velkaro-flatten' "$dir/err" || fail "$args: usage text missing"
 done
 
+# --as-compiled: each file once (here by another spelling too), the branch
+# not taken left out with the missing include in it, maps and the interface
+# passed over, #warn on standard error, the directives themselves not shown.
+c=$dir/compiled
+mkdir -p "$c/code"
+printf '#include "code\\a.dm"\r\n#ifdef TESTING\r\n#include "code\\testing.dm"\r\n#endif\r\n#include "maps\\x.dmm"\r\n#include "skin.dmf"\r\n#include "code/A.dm"\r\nend\r\n' >"$c/main.dme"
+printf 'a\n#warn read a\n' >"$c/code/a.dm"
+printf 't\n' >"$c/code/testing.dm"
+printf '#if DM_VERSION >= 600\n#error needs 600\n#endif\nnew enough\n' >"$c/version.dme"
+cd "$c"
+out=$("$flatten" --as-compiled --stats main.dme 2>"$dir/err"); status=$?
+check "--as-compiled: the text" $'a\n#warn read a\nend' "$out"
+check "--as-compiled: #warn and the stats on stderr" "velkaro-flatten: $c/code/a.dm:2: #warn read a
+Line Count: 3
+Total Bytes: 22
+Total Files: 2" "$(cat "$dir/err")"
+check "--as-compiled: exit status" 0 "$status"
+out=$("$flatten" --as-compiled --list main.dme 2>/dev/null)
+check "--as-compiled --list: the repeated include not listed" "$c/main.dme"$'\ncode\\a.dm' "$out"
+out=$("$flatten" --as-compiled --origins main.dme 2>/dev/null)
+check "--as-compiled --origins: the lines after hidden ones" "$c/main.dme:8:end" "$(tail -n 1 <<<"$out")"
+out=$("$flatten" --as-compiled --tree main.dme 2>/dev/null)
+check "--as-compiled --tree: (already read)" "$c/main.dme	$c/main.dme
+  code\\a.dm	$c/code/a.dm
+  code/A.dm	(already read)" "$out"
+out=$("$flatten" --as-compiled -D TESTING main.dme 2>/dev/null)
+check "-D: the branch taken" $'a\n#warn read a\nt\nend' "$out"
+out=$("$flatten" --as-compiled -DTESTING=0 -U TESTING main.dme 2>/dev/null)
+check "-U after -D" $'a\n#warn read a\nend' "$out"
+out=$("$flatten" --as-compiled version.dme 2>"$dir/err"); status=$?
+check "#error not taken" "new enough" "$out"
+out=$("$flatten" --as-compiled -D DM_VERSION=600 version.dme 2>"$dir/err"); status=$?
+check "#error taken: nothing shown" "" "$out"
+check "#error taken: the error" "velkaro-flatten: $c/version.dme:2: #error needs 600" "$(cat "$dir/err")"
+check "#error taken: exit status" 1 "$status"
+"$flatten" --as-compiled --stats "$dir/with space/broken.dme" >/dev/null 2>"$dir/err"; status=$?
+check "--as-compiled: a missing include names the include line" "velkaro-flatten: $dir/with space/broken.dme:2: Cannot open file \"$dir/with space/missing.dm\". No such file or directory" "$(grep -v 'path error' "$dir/err" | head -n 1)"
+check "--as-compiled: exit status of a missing include" 1 "$status"
+for args in "-D TESTING main.dme" "-U DM_VERSION main.dme" "--as-compiled main.dme -D"; do
+  # shellcheck disable=SC2086
+  "$flatten" $args >/dev/null 2>&1; status=$?
+  check "usage error: $args" 2 "$status"
+done
 cd "$dir"
 finish flattener

@@ -1,0 +1,29 @@
+// The value of an #if or #elif expression: C's operators and precedence
+// over whole numbers, defined(NAME) or defined NAME, fexists("path"), every
+// other name macro-expanded and, where it stays a name, 0.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "dm/conditionals/directive_tokens.h"
+#include "dm/conditionals/macro_expansion.h"
+#include "dm/conditionals/macro_table.h"
+
+namespace velkaro::dm {
+
+struct ConditionContext {
+  const MacroTable& macros;
+  ExpansionPlace place;
+  // Whether fexists' path (its text, without the quotes) names a file.
+  std::function<bool(std::string_view path)> file_exists;
+};
+
+// Throws PreprocessorError saying what is wrong with a malformed
+// expression. Parentheses and operators are kept on stacks of their own, so
+// nesting is bounded by memory rather than by the call stack.
+std::int64_t EvaluateCondition(std::vector<Token> tokens, const ConditionContext& context);
+
+}  // namespace velkaro::dm

@@ -1,0 +1,307 @@
+// The compiler's reading through the whole walk: small projects in memory,
+// the text each leaves with every line's origin, the list, the warnings and
+// the error that ends the run.
+#include "dm/conditionals/compiler_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "expansion/include_walk.h"
+#include "flatten/origin_prefix.h"
+#include "tests/memory_file_system.h"
+#include "tests/test_support.h"
+
+namespace velkaro::dm {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// Each line after its origin, "path:line:", as --origins writes it.
+class OriginCodeView : public CodeView {
+ public:
+  explicit OriginCodeView(OriginPrefix& origins) : origins_(origins) {}
+  void Clear() override { lines.clear(); }
+  void Append(std::string_view line) override {
+    lines.push_back(std::string(origins_.Take()).append(line));
+  }
+  std::size_t LineCount() const override { return lines.size(); }
+  std::size_t ByteCount() const override { return 0; }
+
+  Lines lines;
+
+ private:
+  OriginPrefix& origins_;
+};
+
+class RecordingWarnings : public WarningSink {
+ public:
+  void Warn(std::string_view text) override { shown.emplace_back(text); }
+  Lines shown;
+};
+
+struct ReadingCase {
+  const char* name;
+  Files files;
+  // Other names of added files: {alias, file}.
+  Files aliases = {};
+  Lines roots = {"/p/main.dme"};
+  OutsideDefinitions outside = {};
+  Lines code = {};
+  Lines list = {"/p/main.dme"};
+  Lines warnings = {};
+  // What the error that ended the run says; empty for a run that completed.
+  std::string error = {};
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Repeated(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+const std::vector<ReadingCase> kCases = {
+    {
+        .name = "EachFileOnceWhateverItsSpelling",
+        .files =
+            {{"/p/main.dme",
+              "m1\n#include \"code\\a.dm\"\n#include \"code/A.DM\"\n#include \"code\\b.dm\"\nm5\n"},
+             {"/p/code/a.dm", "a1\n"},
+             {"/p/code/b.dm", "#include \"a.dm\"\nb2\n"}},
+        .aliases = {{"/p/code/A.DM", "/p/code/a.dm"}},
+        .code = {"/p/main.dme:1:m1", "/p/code\\a.dm:1:a1", "/p/code\\b.dm:2:b2",
+                 "/p/main.dme:5:m5"},
+        .list = {"/p/main.dme", "code\\a.dm", "code\\b.dm"},
+    },
+    {
+        .name = "PragmaMultipleReadsAgain",
+        .files = {{"/p/main.dme", "#include \"m.dm\"\n#include \"m.dm\"\n"},
+                  {"/p/m.dm", "#pragma multiple\nm\n"}},
+        .code = {"/p/m.dm:1:#pragma multiple", "/p/m.dm:2:m", "/p/m.dm:1:#pragma multiple",
+                 "/p/m.dm:2:m"},
+        .list = {"/p/main.dme", "m.dm", "m.dm"},
+    },
+    {
+        .name = "PragmaMultipleInABranchNotTakenCountsNot",
+        .files = {{"/p/main.dme", "#include \"m.dm\"\n#include \"m.dm\"\n"},
+                  {"/p/m.dm", "#if 0\n#pragma multiple\n#endif\nm\n"}},
+        .code = {"/p/m.dm:4:m"},
+        .list = {"/p/main.dme", "m.dm"},
+    },
+    {
+        .name = "AFileIncludingItselfIsNoCycle",
+        .files = {{"/p/main.dme", "x\n#include \"main.dme\"\ny\n"}},
+        .code = {"/p/main.dme:1:x", "/p/main.dme:3:y"},
+    },
+    {
+        .name = "PragmaMultipleIncludingItselfIsACycle",
+        .files = {{"/p/main.dme", "#include \"m.dm\"\n"},
+                  {"/p/m.dm", "#pragma multiple\n#include \"m.dm\"\n"}},
+        .code = {"/p/m.dm:1:#pragma multiple"},
+        .list = {"/p/main.dme", "m.dm", "m.dm"},
+        .error = "Include cycle: \"/p/m.dm\" -> \"/p/m.dm\"",
+    },
+    {
+        .name = "NestedBranches",
+        .files = {{"/p/main.dme",
+                   "#define A\n#ifdef A\na\n#ifndef B\nnot b\n#else\nb\n#endif\n#elif 1\nelif\n"
+                   "#else\nelse\n#endif\n#if 0\n#elif defined(A) && !defined B\nsecond\n#endif\n"
+                   "#ifndef A\n#if 1 +\n#include \"missing.dm\"\n#error skipped\n#endif\n"
+                   "#endif\n  #  if 0\nindented\n#endif\nend\n"}},
+        .code = {"/p/main.dme:1:#define A", "/p/main.dme:3:a", "/p/main.dme:5:not b",
+                 "/p/main.dme:16:second", "/p/main.dme:27:end"},
+    },
+    {
+        .name = "DefinesHoldForTheFilesReadAfter",
+        .files = {{"/p/main.dme",
+                   "#include \"defs.dm\"\n#ifdef FROM_DEFS\nyes\n#endif\n#if LEVEL > 2\nlevel\n"
+                   "#endif\n#ifdef GONE\ngone\n#endif\n"},
+                  {"/p/defs.dm",
+                   "#define FROM_DEFS\n#define LEVEL 3\n#define GONE\n#undef GONE\n"}},
+        .code = {"/p/defs.dm:1:#define FROM_DEFS", "/p/defs.dm:2:#define LEVEL 3",
+                 "/p/defs.dm:3:#define GONE", "/p/defs.dm:4:#undef GONE", "/p/main.dme:3:yes",
+                 "/p/main.dme:6:level"},
+        .list = {"/p/main.dme", "defs.dm"},
+    },
+    {
+        .name = "TheSecondRootReadsOnFromTheFirst",
+        .files = {{"/p/main.dme", "#define FROM_MAIN\n#include \"a.dm\"\n"},
+                  {"/p/second.dme", "#include \"a.dm\"\n#ifdef FROM_MAIN\nseen\n#endif\n"},
+                  {"/p/a.dm", "a\n"}},
+        .roots = {"/p/main.dme", "/p/second.dme"},
+        .code = {"/p/main.dme:1:#define FROM_MAIN", "/p/a.dm:1:a", "/p/second.dme:3:seen"},
+        .list = {"/p/main.dme", "/p/second.dme", "a.dm"},
+    },
+    {
+        .name = "DefinitionsFromOutside",
+        .files = {{"/p/main.dme",
+                   "#ifdef TESTING\nt\n#endif\n#if LEVEL == 2\nl\n#endif\n#ifndef DM_VERSION\n"
+                   "no version\n#endif\n#if DM_BUILD == 1660\nbuild\n#endif\n"}},
+        .outside = {.defines = {"TESTING", "LEVEL=2"}, .undefines = {"DM_VERSION"}},
+        .code = {"/p/main.dme:2:t", "/p/main.dme:5:l", "/p/main.dme:8:no version",
+                 "/p/main.dme:11:build"},
+    },
+    {
+        .name = "DirectivesInCommentsAndStringsAreText",
+        .files = {{"/p/main.dme",
+                   "/* a comment\n#include \"gone.dm\"\n/* nested */ #if 0\n*/\n"
+                   "// #include \"gone.dm\"\nvar/s = {\"\n#error no directive\n\"}\n"
+                   "x /* #endif */\n"}},
+        .code = {"/p/main.dme:1:/* a comment", "/p/main.dme:2:#include \"gone.dm\"",
+                 "/p/main.dme:3:/* nested */ #if 0", "/p/main.dme:4:*/",
+                 "/p/main.dme:5:// #include \"gone.dm\"", "/p/main.dme:6:var/s = {\"",
+                 "/p/main.dme:7:#error no directive", "/p/main.dme:8:\"}",
+                 "/p/main.dme:9:x /* #endif */"},
+    },
+    {
+        .name = "DirectivesContinuedOverLines",
+        .files = {{"/p/main.dme",
+                   "#define ADD(a, b) \\\n  ((a) + (b))\n#if ADD(1, \\\n  2) == 3 && \\\n"
+                   "  defined(ADD)\nthree\n#endif\n"}},
+        .code = {"/p/main.dme:1:#define ADD(a, b) \\", "/p/main.dme:2:  ((a) + (b))",
+                 "/p/main.dme:6:three"},
+    },
+    {
+        .name = "MapsAndTheInterfacePassedOver",
+        .files = {{"/p/main.dme",
+                   "#include \"maps\\x.dmm\"\n#include \"skin.dmf\"\n#include \"old.dmp\"\nz\n"}},
+        .code = {"/p/main.dme:4:z"},
+    },
+    {
+        .name = "ErrorEndsTheRunKeepingWhatWasShown",
+        .files = {{"/p/main.dme",
+                   "a\n#if DM_VERSION < 600\n#error need 600, have DM_VERSION \n#endif\nb\n"}},
+        .code = {"/p/main.dme:1:a"},
+        .error = "/p/main.dme:3: #error need 600, have DM_VERSION",
+    },
+    {
+        .name = "WarnIsShownAndWarns",
+        .files = {{"/p/main.dme", "#warn check this\nx\n"}},
+        .code = {"/p/main.dme:1:#warn check this", "/p/main.dme:2:x"},
+        .warnings = {"/p/main.dme:1: #warn check this"},
+    },
+    {
+        .name = "AConditionalLeftOpenEndsWithItsFile",
+        .files = {{"/p/main.dme", "#include \"a.dm\"\nafter\n"},
+                  {"/p/a.dm", "a\n#ifdef NOPE\nhidden\n#if 1\n"}},
+        .code = {"/p/a.dm:1:a", "/p/main.dme:2:after"},
+        .list = {"/p/main.dme", "a.dm"},
+        .warnings = {"/p/a.dm:2: #ifdef left open at the end of its file",
+                     "/p/a.dm:4: #if left open at the end of its file"},
+    },
+    {
+        .name = "AnEndifClosesNoneOfTheIncludersBranches",
+        .files = {{"/p/main.dme", "#if 1\n#include \"a.dm\"\n#endif\n"}, {"/p/a.dm", "#endif\n"}},
+        .list = {"/p/main.dme", "a.dm"},
+        .error = "/p/a.dm:1: #endif without #if",
+    },
+    {
+        .name = "MalformedConditionEndsTheRun",
+        .files = {{"/p/main.dme", "a\n#if (DM_VERSION\nb\n#endif\n"}},
+        .code = {"/p/main.dme:1:a"},
+        .error = "/p/main.dme:2: missing ')'",
+    },
+    {
+        .name = "ElseAfterElse",
+        .files = {{"/p/main.dme", "#if 0\n#else\n#else\n#endif\n"}},
+        .error = "/p/main.dme:3: #else after #else",
+    },
+    {
+        .name = "MalformedDefine",
+        .files = {{"/p/main.dme", "#define F(a b) x\n"}},
+        .error = "/p/main.dme:1: malformed parameter list of F",
+    },
+    {
+        .name = "AMissingIncludeNamesTheIncludeLine",
+        .files = {{"/p/main.dme", "a\n#include \"code\\gone.dm\"\n"}},
+        .code = {"/p/main.dme:1:a"},
+        .list = {"/p/main.dme", "code\\gone.dm"},
+        .error = "/p/main.dme:2: Cannot open file \"/p/code\\gone.dm\". No such file or directory",
+    },
+    {
+        .name = "FileExistsFromTheFirstRootsFolder",
+        .files = {{"/p/main.dme", "#include \"code\\sub.dm\"\n"},
+                  {"/p/code/sub.dm",
+                   "#if fexists(\"code/sub.dm\") && !fexists(\"sub.dm\")\nfound\n#endif\n"}},
+        .code = {"/p/code\\sub.dm:2:found"},
+        .list = {"/p/main.dme", "code\\sub.dm"},
+    },
+    {
+        .name = "AMacroDefinedInTermsOfItself",
+        .files = {{"/p/main.dme", "#define SELF SELF\n#if SELF\nno\n#else\nzero\n#endif\n"}},
+        .code = {"/p/main.dme:1:#define SELF SELF", "/p/main.dme:5:zero"},
+    },
+    {
+        .name = "BranchesNestedAHundredThousandDeep",
+        .files = {{"/p/main.dme", Repeated("#if 1\n", 100'000) + "deep\n" +
+                                      Repeated("#endif\n", 100'000) + "last\n"}},
+        .code = {"/p/main.dme:100001:deep", "/p/main.dme:200002:last"},
+    },
+    {
+        .name = "AnExpressionOfAMegabyte",
+        .files = {{"/p/main.dme",
+                   "#if " + Repeated("1 + ", 250'000) + "1 == 250001\nbig\n#endif\n"}},
+        .code = {"/p/main.dme:2:big"},
+    },
+};
+
+class CompilerReadingTest : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(CompilerReadingTest, ReadsAsTheRowSays) {
+  const ReadingCase& c = GetParam();
+  test::MemoryFileSystem fs;
+  for (const auto& [path, content] : c.files) fs.Add(path, content);
+  for (const auto& [alias, file] : c.aliases) fs.Alias(alias, file);
+  OriginPrefix origins(fs);
+  OriginCodeView code(origins);
+  EntryList files;
+  for (const std::string& root : c.roots) files.Append(root);
+  test::Recorder recorder;
+  RecordingWarnings warnings;
+  std::string error;
+  try {
+    CompilerReading reading(fs, warnings, c.outside);
+    ExpandFileList({code, files, recorder, recorder.messages, &origins, &reading}, fs);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(code.lines, c.code);
+  EXPECT_EQ(files.entries(), c.list);
+  EXPECT_EQ(warnings.shown, c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CompilerReadingTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The demo project on the machine's own file system: human_procs.dm, which
+// it includes twice, read once, and its map passed over.
+TEST(CompilerReadingDemoTest, ReadsTheDemoProjectOnce) {
+  const std::string root = std::string(VELKARO_EXAMPLES_DIR) + "/demo/demo.dme";
+  test::Recorder recorder;
+  recorder.files.Append(root);
+  const auto fs = NativeFileSystem();
+  RecordingWarnings warnings;
+  CompilerReading reading(*fs, warnings);
+  WalkTargets targets = recorder.Targets();
+  targets.gate = &reading;
+
+  ExpandFileList(targets, *fs);
+
+  ASSERT_FALSE(recorder.progress.empty());
+  EXPECT_EQ(recorder.progress.back(), (test::Counts{18, 315, 5}));
+  EXPECT_EQ(recorder.files.entries(), (Lines{root, "code\\_setup.dm", "code\\Mobs\\Human.dm",
+                                             "human_procs.dm", "code\\world\\world.dm"}));
+  EXPECT_TRUE(reading.macros().IsDefined("DEBUG"));
+  EXPECT_TRUE(warnings.shown.empty());
+}
+
+}  // namespace
+}  // namespace velkaro::dm
