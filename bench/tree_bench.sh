@@ -8,8 +8,9 @@
 # project's .dme, say): alternates RUNS (default 7) timings of
 #     velkaro-flatten ROOT > /dev/null
 #     velkaro-flatten --definitions ROOT > /dev/null
-# and prints both medians, their ratio and both peak memories (max RSS from
-# /usr/bin/time -v, Debian package "time"). Then velkaro-tree-bench on the
+# and prints both medians of the time on the wall clock and of the processor
+# time (user and system, which a loaded machine inflates less), their ratios
+# and both peak memories (from /usr/bin/time, Debian package "time"). Then velkaro-tree-bench on the
 # same root: the tree's reading on a run held in memory, its size against
 # the text's and the time of its answers.
 #
@@ -61,10 +62,13 @@ median_ms() {
     awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
 }
 peak_kb() {
-  [[ -x /usr/bin/time ]] || { echo "n/a"; return; }
   /usr/bin/time -v "$@" 2>&1 >/dev/null |
     sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p'
 }
+
+[[ -x /usr/bin/time ]] || die "/usr/bin/time is missing: install package time"
+timing=$(mktemp)
+trap 'rm -f -- "$timing"' EXIT
 
 for root in "${roots[@]}"; do
   [[ -f $root ]] || die "no root file '$root'"
@@ -73,23 +77,31 @@ for root in "${roots[@]}"; do
   rows=$("$flatten" --definitions "$root" | wc -l) || die "--definitions failed on $root"
   plain_us=()
   tree_us=()
+  plain_cpu_us=()
+  tree_cpu_us=()
   for ((run = 1; run <= runs; ++run)); do
-    now_us; start=$now
-    "$flatten" "$root" > /dev/null
-    now_us; plain_us+=($((now - start)))
-    now_us; start=$now
-    "$flatten" --definitions "$root" > /dev/null
-    now_us; tree_us+=($((now - start)))
+    for what in plain tree; do
+      args=("$root")
+      [[ $what == tree ]] && args=(--definitions "$root")
+      now_us; start=$now
+      /usr/bin/time -f '%U %S' -o "$timing" "$flatten" "${args[@]}" > /dev/null
+      now_us
+      cpu=$(awk '{ printf "%d", ($1 + $2) * 1e6 }' "$timing")
+      eval "${what}_us+=(\$((now - start)))"
+      eval "${what}_cpu_us+=($cpu)"
+    done
   done
   plain_ms=$(median_ms "${plain_us[@]}")
   tree_ms=$(median_ms "${tree_us[@]}")
+  plain_cpu_ms=$(median_ms "${plain_cpu_us[@]}")
+  tree_cpu_ms=$(median_ms "${tree_cpu_us[@]}")
   echo "project:              $root"
   echo "definitions:          $rows"
-  echo "runs:                 $runs of each, alternating"
-  echo "flatten median:       $plain_ms ms, peak memory $(peak_kb "$flatten" "$root") KiB"
-  echo "--definitions median: $tree_ms ms, peak memory $(peak_kb "$flatten" --definitions "$root") KiB"
-  awk -v p="$plain_ms" -v t="$tree_ms" 'BEGIN {
-    printf "ratio:                %.2f (target <= 1.50: %s)\n", t / p, t / p <= 1.5 ? "met" : "MISSED"
+  echo "runs:                 $runs of each, alternating; wall clock, then processor time"
+  echo "flatten median:       $plain_ms ms, $plain_cpu_ms ms; peak memory $(peak_kb "$flatten" "$root") KiB"
+  echo "--definitions median: $tree_ms ms, $tree_cpu_ms ms; peak memory $(peak_kb "$flatten" --definitions "$root") KiB"
+  awk -v p="$plain_ms" -v t="$tree_ms" -v pc="$plain_cpu_ms" -v tc="$tree_cpu_ms" 'BEGIN {
+    printf "ratio:                %.2f wall clock, %.2f processor time (target <= 1.50)\n", t / p, tc / pc
   }'
   "$tree_bench" "$root" | sed 's/^/  /'
   echo

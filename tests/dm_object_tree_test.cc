@@ -262,6 +262,13 @@ TEST(ObjectTree, KnowsWhichDefinitionEachLineBelongsTo) {
                           }));
 }
 
+TEST(ObjectTree, AVariableThatOpensABlockOwnsNoLines) {
+  const TreeRun run(
+      Files{{"a.dm", "/mob\n\tvar/list\n#include \"b.dm\"\n\t\td\n"}, {"b.dm", "x = 1\n"}});
+  EXPECT_EQ(run.Owners(),
+            (Rows{"/mob | /mob", "/mob | \tvar/list", "- | x = 1", "/mob/var/d | \t\td"}));
+}
+
 struct ChainCase {
   std::string proc;
   Rows chain;

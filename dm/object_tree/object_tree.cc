@@ -102,10 +102,20 @@ DefinitionId ObjectTree::Add(const Definition& definition) {
 
 void ObjectTree::DropLast(std::optional<DefinitionId> owner) {
   const auto dropped = static_cast<std::uint32_t>(definitions_.size() - 1);
+  const std::size_t from = definitions_.back().run_line();
   definitions_.pop_back();
-  for (auto run = runs_.rbegin(); run != runs_.rend() && run->owner == dropped; ++run)
-    run->owner = owner.value_or(kNone);
-  while (runs_.size() > 1 && runs_.back().owner == runs_[runs_.size() - 2].owner) runs_.pop_back();
+  // Its lines, and any other file's read since, are the last runs; rewritten
+  // with the owner in its place, neighbours of one owner merged.
+  std::size_t tail = runs_.size();
+  while (tail > 0 && runs_[tail - 1].first_line >= from) --tail;
+  std::size_t kept = tail;
+  for (std::size_t i = tail; i < runs_.size(); ++i) {
+    LineRun run = runs_[i];
+    if (run.owner == dropped) run.owner = owner.value_or(kNone);
+    if (kept > 0 && runs_[kept - 1].owner == run.owner) continue;
+    runs_[kept++] = run;
+  }
+  runs_.resize(kept);
 }
 
 void ObjectTree::OwnLinesFrom(std::size_t run_line, std::optional<DefinitionId> owner) {

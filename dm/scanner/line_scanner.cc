@@ -130,10 +130,33 @@ class Scanner {
     return true;
   }
 
+  // Up to the next of the bytes `stops` names (at most three), sixteen bytes
+  // at a time where the line, or the rest of its file, has them.
+  const char* SkipTo(const StopTable& table, std::string_view stops, const char* p) const {
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(stops[0]);
+    const __m128i second = _mm_set1_epi8(stops[1]);
+    const __m128i third = _mm_set1_epi8(stops[stops.size() - 1]);
+    while (p < end_ && readable_end_ - p >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i found =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)),
+                       _mm_cmpeq_epi8(bytes, third));
+      const unsigned in_line = end_ - p >= 16 ? 0xFFFFu : (1u << (end_ - p)) - 1;
+      const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(found)) & in_line;
+      if (stop != 0) return p + std::countr_zero(stop);
+      p = end_ - p >= 16 ? p + 16 : end_;
+    }
+#else
+    static_cast<void>(stops);
+#endif
+    return Skip(table, p, end_);
+  }
+
   bool InComment() {
     const char* p = p_;
     for (;;) {
-      p = Skip(kCommentStops, p, end_);
+      p = SkipTo(kCommentStops, "/*", p);
       if (p == end_) break;
       if (*p == '*' && NextIs(p, '/')) {
         p += 2;
@@ -156,7 +179,7 @@ class Scanner {
     const bool plain = frames_[depth_ - 1] == Frame::kString;
     const char* p = p_;
     for (;;) {
-      p = Skip(kStringStops, p, end_);
+      p = SkipTo(kStringStops, "\"\\[", p);
       if (p == end_) break;
       if (*p == '\\') {
         p = p + 1 < end_ ? p + 2 : end_;  // the escaped byte, whatever it is
