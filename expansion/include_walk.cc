@@ -135,7 +135,7 @@ class Walk {
   // the full path of what was found.
   std::string List(std::string_view name, const std::optional<std::string>& found) {
     targets_.files.Append(name);
-    const std::string full_path = found ? fs_.FullPath(*found) : std::string();
+    std::string full_path = found ? fs_.FullPath(*found) : std::string();
     if (origins_) {
       origins_->FileLookedUp(targets_.files.Count() - 1, stack_.size(),
                              found ? std::optional<std::string_view>(full_path) : std::nullopt);

@@ -119,6 +119,17 @@ const std::vector<ReadingCase> kCases = {
                  "/p/main.dme:16:second", "/p/main.dme:27:end"},
     },
     {
+        .name = "NamesAfterTheDirectiveWithCommentsAround",
+        .files =
+            {{"/p/main.dme",
+              "#define LIGHT 1\t\t// comment it out for square\n#ifdef LIGHT\ncircular\n#else\n"
+              "square\n#endif\n#ifdef /* why */ LIGHT // and how\nagain\n#endif\n"
+              "#undef LIGHT /* gone */\n#ifndef LIGHT\ngone\n#endif\n"}},
+        .code = {"/p/main.dme:1:#define LIGHT 1\t\t// comment it out for square",
+                 "/p/main.dme:3:circular", "/p/main.dme:8:again",
+                 "/p/main.dme:10:#undef LIGHT /* gone */", "/p/main.dme:12:gone"},
+    },
+    {
         .name = "DefinesHoldForTheFilesReadAfter",
         .files = {{"/p/main.dme",
                    "#include \"defs.dm\"\n#ifdef FROM_DEFS\nyes\n#endif\n#if LEVEL > 2\nlevel\n"

@@ -35,7 +35,7 @@ struct Pending {
   HideSet hide;
 };
 
-Token StringToken(std::string text, bool space_before) {
+Token StringToken(std::string_view text, bool space_before) {
   std::string quoted = "\"";
   for (const char c : text) {
     if (c == '"' || c == '\\') quoted += '\\';
@@ -96,7 +96,7 @@ class Expansion {
       return Token{TokenKind::kNumber, std::to_string(place_.line), name.space_before};
     }
     if (name.text == "__FILE__" && !table_.IsDefined(name.text)) {
-      return StringToken(std::string(place_.file), name.space_before);
+      return StringToken(place_.file, name.space_before);
     }
     return std::nullopt;
   }
