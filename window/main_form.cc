@@ -17,6 +17,7 @@
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/run_origins.h"
 #include "window/code_view/scintilla_code_view.h"
+#include "window/compiler_reading_mode.h"
 #include "window/frame_repaint.h"
 #include "window/list_box_file_list.h"
 #include "window/open_file_dialog.h"
@@ -161,6 +162,7 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   CodeMemo->setFocus();
   new FindBox(*CodeMemo, *this);
   new GoToBox(*CodeMemo, *this);
+  reading_mode_ = new CompilerReadingMode(*this, *CodeMemo);
   // Double-click or Enter on an entry the last run walked shows where its text starts.
   connect(FileList, &QAbstractItemView::activated, this, [this](const QModelIndex& entry) {
     const LineOriginTable* origins = CodeMemo->Text().Origins();
@@ -211,15 +213,18 @@ void TMainForm::GoButtonClick() {
   StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
   RunOrigins origins(CodeMemo->Text(), *fs);
+  RunReading reading(*reading_mode_, *fs);
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
   try {
-    ExpandFileList({CodeMemo->Text(), *FileList, progress, messages, &origins}, *fs);
+    ExpandFileList({CodeMemo->Text(), *FileList, progress, messages, &origins, reading.Gate()},
+                   *fs);
   } catch (...) {
     failure = std::current_exception();
   }
   frames.Repaint();
+  reading.ShowWarnings(messages);
   if (failure) std::rethrow_exception(failure);
 }
 

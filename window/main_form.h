@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace velkaro {
 
+class CompilerReadingMode;
 class ListBoxFileList;
 class OpenFileDialog;
 class PanelStatusBar;
@@ -48,6 +49,8 @@ class TMainForm : public QWidget {
   // The time between the repaints of a run; zero repaints at every progress
   // step that reads the clock.
   void SetFrameInterval(std::chrono::milliseconds interval) { frame_interval_ = interval; }
+  // Whether Begin reads as the compiler does.
+  CompilerReadingMode& reading_mode() { return *reading_mode_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -63,6 +66,7 @@ class TMainForm : public QWidget {
   ErrorReport& errors_;
   Anchoring anchoring_;
   std::chrono::milliseconds frame_interval_;
+  CompilerReadingMode* reading_mode_;
 };
 
 // The one window, set while it exists.

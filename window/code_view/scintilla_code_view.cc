@@ -148,6 +148,8 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   add(tr("Copy origin"), kCopyOriginKeys, !OriginText(CaretLine()).isEmpty(),
       [this] { CopyOrigin(); });
+  if (!menu_actions_.empty()) menu.addSeparator();
+  for (QAction* action : menu_actions_) menu.addAction(action);
   menu.exec(event->globalPos());
 }
 

@@ -10,12 +10,15 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "window/code_view/code_text.h"
 #include "window/code_view/editor_calls.h"
 #include "window/code_view/editor_document.h"
 #include "window/code_view/line_count_watch.h"
 #include "window/code_view/selection_clipboard.h"
+
+class QAction;
 
 namespace velkaro {
 
@@ -50,6 +53,9 @@ class ScintillaCodeView : public QsciScintillaBase {
   void ShowLine(std::size_t line);
   // The view line (from 0) the caret is on.
   std::size_t CaretLine() const;
+  // An item the window adds at the end of the context menu; it must live
+  // as long as the view.
+  void AddMenuAction(QAction* action) { menu_actions_.push_back(action); }
 
  protected:
   // Tab moves the focus on instead of inserting a tab.
@@ -68,6 +74,7 @@ class ScintillaCodeView : public QsciScintillaBase {
   LineCountWatch edits_;
   CodeText text_;
   SelectionClipboard selection_;
+  std::vector<QAction*> menu_actions_;
 };
 
 }  // namespace velkaro
