@@ -1,7 +1,7 @@
 // velkaro-window-bench: one Begin of the real window over the given root
 // files, on the offscreen platform unless another is asked for.
 //
-// Usage: velkaro-window-bench [--end] ROOT...
+// Usage: velkaro-window-bench [--end | --begin] [--as-compiled] ROOT...
 //
 // Prints the run's time, the number of repaints and the longest time without
 // one (from the click to the first repaint, between two, and from the last to
@@ -25,7 +25,10 @@
 // line), the editor's line count, and the last line that holds more than its
 // line end: where it starts, its text and its origin. The caller checks them
 // against the text it made; a text past 2 GB shows whether positions and
-// lines stay right there.
+// lines stay right there. With --begin, nothing after the run's figures.
+//
+// With --as-compiled, Begin reads as the compiler does, as the context
+// menu's item makes it.
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -57,6 +60,7 @@
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/code_view/text_search.h"
+#include "window/compiler_reading_mode.h"
 #include "window/error_report.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
@@ -347,10 +351,20 @@ bool PrintFindAlls(velkaro::FindBox& box) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool to_end = argc >= 2 && std::string_view(argv[1]) == "--end";
-  const int first_root = to_end ? 2 : 1;
-  if (argc <= first_root || std::string_view(argv[first_root]).starts_with("-")) {
-    std::fprintf(stderr, "Usage: velkaro-window-bench [--end] ROOT...\n");
+  bool to_end = false;
+  bool begin_only = false;
+  bool as_compiled = false;
+  int first_root = 1;
+  for (; first_root < argc && std::string_view(argv[first_root]).starts_with("--"); ++first_root) {
+    const std::string_view option = argv[first_root];
+    to_end = to_end || option == "--end";
+    begin_only = begin_only || option == "--begin";
+    as_compiled = as_compiled || option == "--as-compiled";
+  }
+  const int options = (to_end ? 1 : 0) + (begin_only ? 1 : 0) + (as_compiled ? 1 : 0);
+  if (argc <= first_root || options != first_root - 1 || (to_end && begin_only) ||
+      std::string_view(argv[first_root]).starts_with("-")) {
+    std::fprintf(stderr, "Usage: velkaro-window-bench [--end | --begin] [--as-compiled] ROOT...\n");
     return 2;
   }
   // As the program does.
@@ -361,6 +375,7 @@ int main(int argc, char** argv) {
   PrintedMessages messages;
   PrintedErrors errors;
   velkaro::TMainForm form(messages, errors);
+  form.reading_mode().Start({as_compiled, {}});
   form.show();
   while (!form.windowHandle() || !form.windowHandle()->isExposed()) QApplication::processEvents();
   QApplication::processEvents();
@@ -402,6 +417,7 @@ int main(int argc, char** argv) {
                   static_cast<double>(std::max<std::size_t>(text.LineCount(), 1)));
   std::printf("clock read:     %.1f ns\n", ClockReadNanoseconds());
 
+  if (begin_only) return errors.count == 0 ? 0 : 1;
   form.CodeMemo->setFocus();
   const bool right = to_end
                          ? PrintEnd(*form.CodeMemo)
