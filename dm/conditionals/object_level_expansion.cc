@@ -24,20 +24,14 @@ std::optional<std::vector<std::string>> ObjectLevelExpansion::Expand(std::string
   for (Token& token : expanded) {
     if (token.Is("(") || token.Is("[")) ++brackets;
     if ((token.Is(")") || token.Is("]")) && brackets > 0) --brackets;
-    if (brackets > 0) {
-      statement_tokens.push_back(std::move(token));
-    } else if (token.Is(";")) {
-      end_statement();
-    } else if (token.Is("{")) {
-      statement_tokens.push_back(std::move(token));
-      end_statement();
-    } else if (token.Is("}")) {
-      end_statement();
-      statement_tokens.push_back(std::move(token));
-      end_statement();
-    } else {
-      statement_tokens.push_back(std::move(token));
-    }
+    // A ';' ends the statement before it, a '{' the one it ends, and a '}'
+    // stands alone.
+    const bool semicolon = brackets == 0 && token.Is(";");
+    const bool opens = brackets == 0 && token.Is("{");
+    const bool closes = brackets == 0 && token.Is("}");
+    if (semicolon || closes) end_statement();
+    if (!semicolon) statement_tokens.push_back(std::move(token));
+    if (opens || closes) end_statement();
   }
   end_statement();
   return statements;
