@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # Absolute paths throughout: two targets work from inside their own trees.
 here="$PWD"
 seconds="${1:-30}"
-targets=(line_cutter include_line path_lookup include_walk object_tree)
+targets=(line_cutter include_line path_lookup include_walk object_tree compiler_reading)
 
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
