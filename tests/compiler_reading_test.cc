@@ -341,10 +341,10 @@ const std::vector<ObjectLevelCase> kObjectLevelCases = {
     },
     {
         .name = "ObjectLikeFromAnotherFileAndItsBlock",
-        .files = {{"/p/main.dme", "#include \"defs.dm\"\nSPECIAL\n\tvar/x\n"},
-                  {"/p/defs.dm", "#define SPECIAL /mob/special\n"}},
-        .definitions = {"/p/main.dme:2:/mob/special", "/p/main.dme:3:/mob/special/var/x"},
-        .owner = {2, "/mob/special/var/x"},
+        .files = {{"/p/main.dme", "#include \"defs.dm\"\nBOSS_TYPE\n\tvar/x\n"},
+                  {"/p/defs.dm", "#define BOSS_TYPE /mob/boss\n"}},
+        .definitions = {"/p/main.dme:2:/mob/boss", "/p/main.dme:3:/mob/boss/var/x"},
+        .owner = {2, "/mob/boss/var/x"},
     },
     {
         .name = "ABranchNotTakenChoosesTheDefinition",
