@@ -7,6 +7,10 @@
 #   reused  yes when an earlier run had made it
 #   base    the temporary folder, for the caller's own scratch files
 # and summary NAME gives a count the generator wrote ("Project Lines", ...).
+# compiled_project, after it, sets
+#   compiled  a copy of the project whose near-miss directives (#define TEXT,
+#             # include "TEXT", #include<TAB>"TEXT") are made ones the
+#             compiler's reading can read, made once beside it
 # The caller defines die.
 
 bench_project() {
@@ -40,4 +44,17 @@ summary() {
   value=$(sed -n "s/^$1: //p" "$cache/summary.txt")
   [[ -n $value ]] || die "no '$1' in $cache/summary.txt"
   echo "$value"
+}
+
+compiled_project() {
+  local work
+  compiled=$cache.as-compiled
+  if [[ ! -s $compiled/$root ]]; then
+    work=$(mktemp -d "$base/velkaro-bench-new.XXXXXX")
+    cp -R -- "$cache/project" "$work/project"
+    find "$work/project" -type f -name '*.dm*' -exec sed -i -E \
+      -e 's/^#define /#define BENCH_DEFINE /' -e 's/^# include /#pragma include /' \
+      -e 's/^#include\t/#pragma\t/' {} +
+    mv -T -- "$work" "$compiled" 2>/dev/null || rm -rf -- "$work"
+  fi
 }

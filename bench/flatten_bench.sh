@@ -28,7 +28,11 @@
 # alternated timings of
 #     velkaro-flatten ROOT > /dev/null
 #     velkaro-flatten --as-compiled ROOT > /dev/null
-# over the copy give the option's cost.
+#     velkaro-flatten --definitions ROOT > /dev/null
+#     velkaro-flatten --as-compiled --definitions ROOT > /dev/null
+# over the copy give the option's cost, with and without the object tree
+# (which, as compiled, also reads what macros used at the object level
+# expand to).
 #
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the project's parameters.
@@ -211,15 +215,7 @@ awk -v f="$flatten_ms" -v c="$cat_ms" -v p="$pipe_ms" -v q="$peer_ms" -v pl="$(l
 }'
 
 # --- The compiler's reading, over a copy whose directives it can read.
-compiled=$cache.as-compiled
-if [[ ! -s $compiled/$root ]]; then
-  work=$(mktemp -d "$base/velkaro-bench-new.XXXXXX")
-  cp -R -- "$cache/project" "$work/project"
-  find "$work/project" -type f -name '*.dm*' -exec sed -i -E \
-    -e 's/^#define /#define BENCH_DEFINE /' -e 's/^# include /#pragma include /' \
-    -e 's/^#include\t/#pragma\t/' {} +
-  mv -T -- "$work" "$compiled" 2>/dev/null || rm -rf -- "$work"
-fi
+compiled_project
 cd "$compiled"
 "$flatten" "$root" > "$check_dir/plain"
 "$flatten" --as-compiled "$root" > "$check_dir/compiled" ||
@@ -230,18 +226,27 @@ directives=$(grep -c '^#' "$check_dir/plain")
 rm -f -- "$check_dir/plain" "$check_dir/compiled"
 plain_us=()
 compiled_us=()
+definitions_us=()
+compiled_definitions_us=()
 for ((run = 1; run <= runs; ++run)); do
   timed plain_us "$flatten" "$root"
   timed compiled_us "$flatten" --as-compiled "$root"
+  timed definitions_us "$flatten" --definitions "$root"
+  timed compiled_definitions_us "$flatten" --as-compiled --definitions "$root"
 done
 awk -v p="$(median_ms "${plain_us[@]}")" -v c="$(median_ms "${compiled_us[@]}")" \
+  -v d="$(median_ms "${definitions_us[@]}")" -v cd="$(median_ms "${compiled_definitions_us[@]}")" \
   -v pl="$(list_ms "${plain_us[@]}")" -v cl="$(list_ms "${compiled_us[@]}")" \
+  -v dl="$(list_ms "${definitions_us[@]}")" -v cdl="$(list_ms "${compiled_definitions_us[@]}")" \
   -v dir="$compiled" -v directives="$directives" 'BEGIN {
   printf "as compiled:        %s, %d directive lines, same text (checked)\n", dir, directives
   printf "  velkaro-flatten:  %s ms\n", pl
   printf "  --as-compiled:    %s ms\n", cl
+  printf "  --definitions:    %s ms\n", dl
+  printf "  --as-compiled --definitions: %s ms\n", cdl
   printf "plain median:       %.1f ms\n", p
   printf "as-compiled median: %.1f ms\n", c
   printf "ratio as-compiled/plain: %.3f\n", c / p
+  printf "definitions median: %.1f ms, as compiled %.1f ms, ratio %.3f\n", d, cd, cd / d
   printf "target:             ratio <= 1.15: %s\n", (c / p <= 1.15) ? "met" : "MISSED"
 }'

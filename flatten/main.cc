@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dm/conditionals/compiler_reading.h"
+#include "dm/conditionals/object_level_expansion.h"
 #include "dm/object_tree/tree_targets.h"
 #include "expansion/entry_list.h"
 #include "expansion/file_system.h"
@@ -103,6 +104,9 @@ int Flatten(const Options& options) {
     if (options.ReadsTree()) recorded = &tree_origins;
     std::optional<dm::CompilerReading> reading;
     if (options.as_compiled) reading.emplace(*fs, warnings, options.outside_definitions);
+    // With the compiler's reading, the tree reads what macro uses expand to.
+    std::optional<dm::ObjectLevelExpansion> expansion;
+    if (reading) reader.ExpandMacroUsesWith(&expansion.emplace(*reading));
     ExpandFileList({code, files, status, messages, recorded, reading ? &*reading : nullptr}, *fs);
   } catch (const OutputClosed&) {
     return 0;

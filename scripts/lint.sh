@@ -31,9 +31,10 @@ if grep -nE '#include (<Q|")' dm/object_tree/* |
   exit 1
 fi
 # The compiler's reading stands on the scanner and the walk's interfaces
-# (its targets and the file system's seam), never on the walk itself.
+# (its targets and the file system's seam), never on the walk itself; of the
+# object tree it knows only the interface it expands macro uses for.
 if grep -nE '#include (<Q|")' dm/conditionals/* |
-  grep -vE '#include "(dm/conditionals/|dm/scanner/|expansion/walk_targets\.h|expansion/file_system\.h)'; then
+  grep -vE '#include "(dm/conditionals/|dm/scanner/|expansion/walk_targets\.h|expansion/file_system\.h|dm/object_tree/macro_use_expansion\.h)'; then
   echo "lint: dm/conditionals/ includes another layer" >&2
   exit 1
 fi

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "dm/conditionals/object_level_expansion.h"
+#include "dm/object_tree/tree_targets.h"
 #include "expansion/include_walk.h"
 #include "flatten/origin_prefix.h"
 #include "tests/memory_file_system.h"
@@ -290,6 +292,113 @@ TEST_P(CompilerReadingTest, ReadsAsTheRowSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CompilerReadingTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Macros used at the object level, read into the object tree through their
+// expansion: each row's definitions as "file:line:DMPATH", and the
+// definition a line belongs to.
+struct ObjectLevelCase {
+  const char* name;
+  Files files;
+  Lines definitions;
+  // A line of the run (from 0) and the DM path of what it belongs to.
+  std::pair<std::size_t, std::string> owner = {};
+};
+
+void PrintTo(const ObjectLevelCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<ObjectLevelCase> kObjectLevelCases = {
+    {
+        .name = "SubsystemDefinition",
+        .files = {{"/p/main.dme",
+                   "#define GLOBAL_REAL(X, Typepath) var/global##Typepath/##X\n"
+                   "#define SUBSYSTEM_DEF(X) GLOBAL_REAL(SS##X, /datum/subsystem/##X);\\\n"
+                   "/datum/subsystem/##X/New(){\\\n"
+                   "\tNEW_SS_GLOBAL(SS##X);\\\n"
+                   "}\\\n"
+                   "/datum/subsystem/##X\n"
+                   "SUBSYSTEM_DEF(ore)\n"
+                   "\tname = \"Ore\"\n"
+                   "\tvar/rocks = 1\n"
+                   "\tFire()\n"
+                   "\t\treturn\n"
+                   "/obj/after\n"}},
+        .definitions = {"/p/main.dme:7:/var/SSore", "/p/main.dme:7:/datum/subsystem/ore/New()",
+                        "/p/main.dme:7:/datum/subsystem/ore",
+                        "/p/main.dme:9:/datum/subsystem/ore/var/rocks",
+                        "/p/main.dme:10:/datum/subsystem/ore/Fire()", "/p/main.dme:12:/obj/after"},
+        .owner = {7, "/datum/subsystem/ore"},
+    },
+    {
+        .name = "PastedOntoNothingAndABracedBody",
+        .files = {{"/p/main.dme",
+                   "#define IMMEDIATE(X) ##X/New(loc){ if(x) { ..() } }\n"
+                   "#define THING(n) /obj/n{ var/v; proc/f() }\n"
+                   "IMMEDIATE(/obj/x)\n"
+                   "THING(box)\n"}},
+        .definitions = {"/p/main.dme:3:/obj/x/New()", "/p/main.dme:4:/obj/box",
+                        "/p/main.dme:4:/obj/box/var/v", "/p/main.dme:4:/obj/box/proc/f()"},
+    },
+    {
+        .name = "ObjectLikeFromAnotherFileAndItsBlock",
+        .files = {{"/p/main.dme", "#include \"defs.dm\"\nBOSS_TYPE\n\tvar/x\n"},
+                  {"/p/defs.dm", "#define BOSS_TYPE /mob/boss\n"}},
+        .definitions = {"/p/main.dme:2:/mob/boss", "/p/main.dme:3:/mob/boss/var/x"},
+        .owner = {2, "/mob/boss/var/x"},
+    },
+    {
+        .name = "ABranchNotTakenChoosesTheDefinition",
+        .files = {{"/p/main.dme",
+                   "#ifdef NOPE\n#define KIND(x) /obj/x\n#else\n#define KIND(x) /mob/x\n#endif\n"
+                   "KIND(a)\n"}},
+        .definitions = {"/p/main.dme:6:/mob/a"},
+    },
+    {
+        .name = "UsesThatDoNotExpandDefineNothing",
+        .files = {{"/p/main.dme",
+                   "#define SELF SELF\n#define TWO(a, b) /obj/a/b\n"
+                   "SELF\n\tvar/in_self\n"
+                   "TWO(x)\n\tvar/in_wrong_count\n"
+                   "TWO(x,\n\ty)\n\tvar/in_open_list\n"
+                   "/obj/last\n"}},
+        .definitions = {"/p/main.dme:10:/obj/last"},
+    },
+};
+
+class ObjectLevelMacroTest : public testing::TestWithParam<ObjectLevelCase> {};
+
+TEST_P(ObjectLevelMacroTest, ReadsTheExpansionIntoTheTree) {
+  const ObjectLevelCase& c = GetParam();
+  test::MemoryFileSystem fs;
+  for (const auto& [path, content] : c.files) fs.Add(path, content);
+  test::Recorder recorder;
+  recorder.files.Append("/p/main.dme");
+  TreeReader reader;
+  TreeCodeView code(recorder.code, reader);
+  TreeLineOrigins origins(nullptr, reader);
+  RecordingWarnings warnings;
+  CompilerReading reading(fs, warnings);
+  ObjectLevelExpansion expansion(reading);
+  reader.ExpandMacroUsesWith(&expansion);
+
+  ExpandFileList({code, recorder.files, recorder, recorder.messages, &origins, &reading}, fs);
+
+  const ObjectTree& tree = reader.Tree();
+  Lines rows;
+  for (const Definition& definition : tree.Definitions()) {
+    const LinePlace place = tree.PlaceOf(definition.run_line());
+    rows.push_back(std::string(tree.FileName(place.file)) + ":" + std::to_string(place.line) + ":" +
+                   tree.PathOf(definition));
+  }
+  EXPECT_EQ(rows, c.definitions);
+  if (!c.owner.second.empty()) {
+    const std::optional<DefinitionId> owner = tree.DefinitionAt(c.owner.first);
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_EQ(tree.PathOf(tree.Definitions()[*owner]), c.owner.second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ObjectLevelMacroTest, testing::ValuesIn(kObjectLevelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The demo project on the machine's own file system: human_procs.dm, which

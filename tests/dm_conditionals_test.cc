@@ -63,6 +63,7 @@ const std::vector<ExpansionCase> kExpansionCases = {
      {"SUBSYSTEM_DEF(X) var/datum/s/X; /datum/s/##X{New(){..()}} /datum/s/##X"},
      "SUBSYSTEM_DEF(ore)",
      "var/datum/s/ore; /datum/s/ore{New(){..()}} /datum/s/ore"},
+    {"PasteWithNothingBeforeIt", {"IMMEDIATE(X) ##X/New()"}, "IMMEDIATE(/obj/x)", "/obj/x/New()"},
     {"CommasInsideBracketsStayInTheArgument",
      {"FIRST(a, b) a"},
      "FIRST(list(1, 2), 3)",

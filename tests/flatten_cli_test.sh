@@ -222,6 +222,14 @@ check "#error taken: exit status" 1 "$status"
 "$flatten" --as-compiled --stats "$dir/with space/broken.dme" >/dev/null 2>"$dir/err"; status=$?
 check "--as-compiled: a missing include names the include line" "velkaro-flatten: $dir/with space/broken.dme:2: Cannot open file \"$dir/with space/missing.dm\". No such file or directory" "$(grep -v 'path error' "$dir/err" | head -n 1)"
 check "--as-compiled: exit status of a missing include" 1 "$status"
+# A macro used at the object level: its expansion read into the tree as
+# compiled, its use defining nothing by default.
+printf '#define THING(n) var/global/n; /obj/n\nTHING(box)\n\tvar/w\n' >"$c/macro.dme"
+out=$("$flatten" --as-compiled --definitions macro.dme 2>&1)
+check "--as-compiled --definitions: a macro's use expanded" "$c/macro.dme:2:/var/box
+$c/macro.dme:2:/obj/box
+$c/macro.dme:3:/obj/box/var/w" "$out"
+check "--definitions: a macro's use defines nothing" "" "$("$flatten" --definitions macro.dme 2>&1)"
 for args in "-D TESTING main.dme" "-U DM_VERSION main.dme" "--as-compiled main.dme -D"; do
   # shellcheck disable=SC2086
   "$flatten" $args >/dev/null 2>&1; status=$?

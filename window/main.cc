@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "window/application_title.h"
+#include "window/compiler_reading_mode.h"
 #include "window/error_report.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   velkaro::DialogMessageBox messages(title);
   velkaro::ErrorDialog errors(title);
   velkaro::TMainForm form(messages, errors);
+  form.reading_mode().Start(arguments.reading);
   velkaro::RunCommand(errors, [&] { AppendRootFiles(*form.FileList, arguments.files); });
   form.show();
   return QApplication::exec();

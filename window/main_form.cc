@@ -20,6 +20,7 @@
 #include "window/code_view/run_origins.h"
 #include "window/code_view/run_tree.h"
 #include "window/code_view/scintilla_code_view.h"
+#include "window/compiler_reading_mode.h"
 #include "window/frame_repaint.h"
 #include "window/list_box_file_list.h"
 #include "window/open_file_dialog.h"
@@ -178,6 +179,7 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   new FindBox(*CodeMemo, *this);
   new GoToBox(*CodeMemo, *this);
   new DefinitionList(*CodeMemo, *this);
+  reading_mode_ = new CompilerReadingMode(*this, *CodeMemo);
   // Double-click or Enter on an entry the last run walked shows where its text starts.
   connect(FileList, &QAbstractItemView::activated, this, [this](const QModelIndex& entry) {
     const LineOriginTable* origins = CodeMemo->Text().Origins();
@@ -255,6 +257,7 @@ void TMainForm::Run() {
   StatusProgress progress(status, frames);
   RepaintedMessages messages(frames, messages_);
   RunOrigins origins(CodeMemo->Text(), *fs);
+  RunReading reading(*reading_mode_, *fs);
   // The object tree is read in the walk's one pass, as its targets.
   TreeRunTargets targets(CodeMemo->Tree(), CodeMemo->Text(), origins);
   // The last repaint is made here, not left to a destructor: should it throw
@@ -262,7 +265,8 @@ void TMainForm::Run() {
   std::exception_ptr failure;
   CodeMemo->Text().BeforeGrowth([&frames] { frames.RepaintAtNextStep(); });
   try {
-    ExpandFileList({targets.Code(), *FileList, progress, messages, &targets.Origins()}, *fs);
+    ExpandFileList(
+        {targets.Code(), *FileList, progress, messages, &targets.Origins(), reading.Gate()}, *fs);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -270,6 +274,7 @@ void TMainForm::Run() {
   frames.Repaint();
   followed_.resize(roots, false);
   followed_.resize(FileList->Count(), true);
+  reading.ShowWarnings(messages);
   // The clicks and keys that came during the run are handled now, while it
   // still counts as going, so that a Begin among them is dropped rather than
   // run after it.

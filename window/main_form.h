@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace velkaro {
 
+class CompilerReadingMode;
 class ListBoxFileList;
 class OpenFileDialog;
 class PanelStatusBar;
@@ -54,6 +55,8 @@ class TMainForm : public QWidget {
   // The time between the repaints of a run; zero repaints at every progress
   // step that reads the clock.
   void SetFrameInterval(std::chrono::milliseconds interval) { frame_interval_ = interval; }
+  // Whether Begin reads as the compiler does.
+  CompilerReadingMode& reading_mode() { return *reading_mode_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -75,6 +78,7 @@ class TMainForm : public QWidget {
   // For each of the list's first entries, whether a run appended it (a
   // followed name); the entries past its end were added as roots.
   std::vector<bool> followed_;
+  CompilerReadingMode* reading_mode_;
 };
 
 // The one window, set while it exists.

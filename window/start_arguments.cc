@@ -74,6 +74,11 @@ StartArguments ParseStartArguments(int argc, const char* const* argv) {
     }
     if (arg == "--help" || arg == "-h") return Only(StartArguments::Action::kHelp);
     if (arg == "--version") return Only(StartArguments::Action::kVersion);
+    if (const TakenArgument taken = TakeReadingArgument(argc, argv, i, arguments.reading);
+        taken.taken) {
+      if (!taken.error.empty()) return Only(StartArguments::Action::kUsageError, taken.error);
+      continue;
+    }
     // Qt takes its options with one dash or two.
     const std::string_view name = arg.starts_with("--") ? arg.substr(1) : arg;
     if (std::any_of(std::begin(kJoinedValueOptions), std::end(kJoinedValueOptions),
@@ -94,6 +99,8 @@ StartArguments ParseStartArguments(int argc, const char* const* argv) {
     }
     arguments.qt_options.emplace_back(argv[++i]);
   }
+  if (auto error = ReadingArgumentsError(arguments.reading))
+    return Only(StartArguments::Action::kUsageError, std::move(*error));
   return arguments;
 }
 

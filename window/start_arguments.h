@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "window/reading_arguments.h"
+
 namespace velkaro {
 
 struct StartArguments {
@@ -15,15 +17,24 @@ struct StartArguments {
   // Qt's own options, each with its value where it takes one, in the order
   // given: all that Qt is handed.
   std::vector<std::string> qt_options;
+  // --as-compiled, -D and -U.
+  ReadingArguments reading;
   // For a usage error: what was wrong.
   std::string error;
 };
 
 inline constexpr const char* kStartUsage =
-    "Usage: velkaro [Qt option...] [--] [FILE...]\n"
+    "Usage: velkaro [Qt option...] [--as-compiled [-D NAME[=VALUE]]... [-U NAME]...]\n"
+    "               [--] [FILE...]\n"
     "Show the code of a Dream Maker project as one flat text. Each FILE is\n"
     "added to the file list at start.\n"
     "\n"
+    "  --as-compiled\n"
+    "             start with Read as the compiler does on: each file once\n"
+    "             unless it holds #pragma multiple, #define and #if evaluated\n"
+    "  -D NAME[=VALUE]\n"
+    "             with --as-compiled, define NAME (as 1 without a VALUE)\n"
+    "  -U NAME    with --as-compiled, undefine NAME (DM_VERSION, DM_BUILD)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n";
 

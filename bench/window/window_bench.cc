@@ -1,7 +1,8 @@
 // velkaro-window-bench: one Begin of the real window over the given root
 // files, on the offscreen platform unless another is asked for.
 //
-// Usage: velkaro-window-bench [--end | --find-all TEXT | --find-all-regex TEXT] ROOT...
+// Usage: velkaro-window-bench [--end | --begin | --find-all TEXT | --find-all-regex TEXT]
+//                             [--as-compiled] ROOT...
 //
 // Prints the run's time, the number of repaints and the longest time without
 // one (from the click to the first repaint, between two, and from the last to
@@ -34,7 +35,10 @@
 // line), the editor's line count, and the last line that holds more than its
 // line end: where it starts, its text and its origin. The caller checks them
 // against the text it made; a text past 2 GB shows whether positions and
-// lines stay right there.
+// lines stay right there. With --begin, nothing after the run's figures.
+//
+// With --as-compiled, Begin reads as the compiler does, as the context
+// menu's item makes it.
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -71,6 +75,7 @@
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
 #include "window/code_view/text_search.h"
+#include "window/compiler_reading_mode.h"
 #include "window/error_report.h"
 #include "window/list_box_file_list.h"
 #include "window/main_form.h"
@@ -447,14 +452,31 @@ bool PrintTreeAnswers(velkaro::TMainForm& form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view mode = argc >= 2 ? argv[1] : "";
-  const bool to_end = mode == "--end";
-  const bool find_all = mode == "--find-all" || mode == "--find-all-regex";
-  const int first_root = to_end ? 2 : find_all ? 3 : 1;
-  if (argc <= first_root || std::string_view(argv[first_root]).starts_with("-")) {
+  bool to_end = false;
+  bool begin_only = false;
+  bool as_compiled = false;
+  // --find-all and --find-all-regex, and the index of their TEXT.
+  std::string_view mode;
+  int find_text = 0;
+  int first_root = 1;
+  for (; first_root < argc && std::string_view(argv[first_root]).starts_with("--"); ++first_root) {
+    const std::string_view option = argv[first_root];
+    to_end = to_end || option == "--end";
+    begin_only = begin_only || option == "--begin";
+    as_compiled = as_compiled || option == "--as-compiled";
+    if ((option == "--find-all" || option == "--find-all-regex") && first_root + 1 < argc) {
+      mode = option;
+      find_text = ++first_root;
+    }
+  }
+  const bool find_all = find_text != 0;
+  const int options =
+      (to_end ? 1 : 0) + (begin_only ? 1 : 0) + (as_compiled ? 1 : 0) + (find_all ? 2 : 0);
+  if (argc <= first_root || options != first_root - 1 || to_end + begin_only + find_all > 1 ||
+      std::string_view(argv[first_root]).starts_with("-")) {
     std::fprintf(stderr,
-                 "Usage: velkaro-window-bench [--end | --find-all TEXT | --find-all-regex TEXT] "
-                 "ROOT...\n");
+                 "Usage: velkaro-window-bench [--end | --begin | --find-all TEXT | "
+                 "--find-all-regex TEXT] [--as-compiled] ROOT...\n");
     return 2;
   }
   // As the program does.
@@ -465,6 +487,7 @@ int main(int argc, char** argv) {
   PrintedMessages messages;
   PrintedErrors errors;
   velkaro::TMainForm form(messages, errors);
+  form.reading_mode().Start({as_compiled, {}});
   form.show();
   while (!form.windowHandle() || !form.windowHandle()->isExposed()) QApplication::processEvents();
   QApplication::processEvents();
@@ -511,9 +534,10 @@ int main(int argc, char** argv) {
                   static_cast<double>(std::max<std::size_t>(text.LineCount(), 1)));
   std::printf("clock read:     %.1f ns\n", ClockReadNanoseconds());
 
+  if (begin_only) return errors.count == 0 ? 0 : 1;
   form.CodeMemo->setFocus();
   if (find_all) {
-    PrintOneFindAll(*form.findChild<velkaro::FindBox*>(), QString::fromLocal8Bit(argv[2]),
+    PrintOneFindAll(*form.findChild<velkaro::FindBox*>(), QString::fromLocal8Bit(argv[find_text]),
                     mode == "--find-all-regex");
     return errors.count == 0 ? 0 : 1;
   }

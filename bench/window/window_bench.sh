@@ -50,6 +50,13 @@
 # target, at most 1.10. With VELKARO_BENCH_CODEBASE=ROOT, a real codebase's
 # root file, RUNS Begins of it (and of the baseline) are timed too.
 #
+# Then the compiler's reading: over the copy of the large project that
+# bench/flatten_bench.sh reads both ways (its near-miss directives made ones
+# the compiler's reading can read, so that both read the same text), RUNS
+# alternated timings of Begin, with "Read as the compiler does" off and on
+# (velkaro-window-bench --begin [--as-compiled]), both checked to end with
+# the same panels, against their target: at most 1.15 times.
+#
 # VELKARO_BENCH_FILES, VELKARO_BENCH_MEGABYTES and VELKARO_BENCH_SEED change
 # the large project's parameters.
 set -euo pipefail
@@ -276,3 +283,31 @@ tree_answer() { # NAME FIELD
 }
 tree_answer "f12" f12
 tree_answer "go to dm path" "go to dm path"
+
+# --- Begin as the compiler reads, against Begin by default.
+large_cache=$cache
+compiled_project
+cd "$compiled"
+plain_ms=()
+compiled_ms=()
+panels_of() { echo "$(field "panel 1")|$(field "panel 2")|$(field "panel 3")"; }
+for ((run = 1; run <= runs; ++run)); do
+  "$window" --begin "$root" > "$report" 2>/dev/null || die "the window's run failed: $(cat "$report")"
+  plain_ms+=("$(field run | cut -d' ' -f1)")
+  plain_panels=$(panels_of)
+  "$window" --begin --as-compiled "$root" > "$report" 2>/dev/null ||
+    die "the window's run as compiled failed: $(cat "$report")"
+  compiled_ms+=("$(field run | cut -d' ' -f1)")
+  [[ $(panels_of) == "$plain_panels" ]] ||
+    die "as compiled the window ended with '$(panels_of)', by default '$plain_panels'"
+done
+awk -v p="$(median "${plain_ms[@]}")" -v c="$(median "${compiled_ms[@]}")" \
+  -v pl="${plain_ms[*]}" -v cl="${compiled_ms[*]}" -v dir="$compiled" -v large="$large_cache" 'BEGIN {
+  printf "\nBegin as the compiler reads, over %s (a copy of %s), same panels (checked):\n", dir, large
+  printf "  Begin:             %s ms\n", pl
+  printf "  as compiled:       %s ms\n", cl
+  printf "Begin median:        %.1f ms\n", p
+  printf "as-compiled median:  %.1f ms\n", c
+  printf "ratio as-compiled/Begin: %.3f\n", c / p
+  printf "target:              ratio <= 1.15: %s\n", (c / p <= 1.15) ? "met" : "MISSED"
+}'

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dm/conditionals/branch_stack.h"
+#include "dm/conditionals/macro_expansion.h"
 #include "dm/conditionals/macro_table.h"
 #include "dm/scanner/line_scanner.h"
 #include "expansion/file_system.h"
@@ -53,6 +54,11 @@ class CompilerReading : public LineGate {
 
   // The macros defined so far.
   const MacroTable& macros() const { return macros_; }
+  // The file and line last taken, for __FILE__ and __LINE__ in an expansion.
+  ExpansionPlace Place() const {
+    if (files_.empty()) return {};
+    return {files_.back().full_path, files_.back().line};
+  }
 
  private:
   struct OpenFile {

@@ -153,8 +153,10 @@ class Expansion {
     bool paste_next = false;
     for (std::size_t i = 0; i < body.size(); ++i) {
       const Token& token = body[i];
-      if (token.Is("##") && !out.empty() && i + 1 < body.size()) {
-        paste_next = true;
+      // A ## with nothing before it pastes onto nothing: dropped, as a
+      // lenient preprocessor does (INITIALIZE_IMMEDIATE(X) ##X/New()).
+      if (token.Is("##") && i + 1 < body.size()) {
+        paste_next = !out.empty();
         continue;
       }
       std::vector<Pending> piece;

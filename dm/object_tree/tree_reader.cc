@@ -69,6 +69,7 @@ void TreeReader::Clear() {
   contexts_.emplace_back(tree_.File(""), std::string_view());
   run_line_ = 0;
   place_changed_ = true;
+  expanding_ = false;
 }
 
 void TreeReader::FileBegins(std::string_view full_path, std::string_view content) {
@@ -118,7 +119,13 @@ void TreeReader::Read(std::string_view line) {
     tree_.OwnLinesFrom(run_line, OwnerOf(context));
     return;
   }
-  const auto indent = static_cast<std::uint32_t>(scan.indent);
+  ReadCode(context, code, static_cast<std::uint32_t>(scan.indent), scan,
+           std::min(scan.first_brace, scan.code_end) - scan.indent);
+}
+
+void TreeReader::ReadCode(Context& context, std::string_view code, std::uint32_t indent,
+                          const LineScan& scan, std::size_t head) {
+  const std::size_t run_line = run_line_ - 1;
   std::vector<Block>& blocks = context.blocks;
   // A brace on its own line under a header opens the header's block.
   if (code.front() == '{' && !blocks.empty() && indent <= blocks.back().indent) {
@@ -134,9 +141,33 @@ void TreeReader::Read(std::string_view line) {
     TakeBraces(context, scan, false);
     return;
   }
-  const std::size_t head = std::min(scan.first_brace, scan.code_end) - scan.indent;
   ReadStatement(context, code.substr(0, head), indent);
   TakeBraces(context, scan, blocks.size() > kept);
+}
+
+bool TreeReader::ReadExpansion(Context& context, std::string_view use, std::uint32_t indent) {
+  if (!expansion_ || expanding_) return false;
+  const std::optional<std::vector<std::string>> statements = expansion_->Expand(use);
+  if (!statements) return false;
+  const std::size_t depth = context.blocks.size();
+  expanding_ = true;
+  for (const std::string& statement : *statements) {
+    const LineScan scan = ScanLine(statement, LexState());
+    if (scan.code_end <= scan.indent) continue;
+    ReadCode(context, std::string_view(statement).substr(scan.indent, scan.code_end - scan.indent),
+             indent, scan, std::min(scan.first_brace, scan.code_end) - scan.indent);
+  }
+  expanding_ = false;
+  // The block below the use nests under the last path its expansion opens;
+  // where it leaves none open, the block defines nothing, as before.
+  if (context.blocks.size() <= depth) {
+    const std::optional<DefinitionId> owner = OwnerOf(context);
+    tree_.OwnLinesFrom(run_line_ - 1, owner);
+    context.blocks.push_back(
+        {indent, BlockKind::kOpaque,
+         context.blocks.empty() ? ObjectTree::kRoot : context.blocks.back().type, owner});
+  }
+  return true;
 }
 
 void TreeReader::ReadDirective(std::string_view code) {
@@ -170,10 +201,14 @@ void TreeReader::ReadStatement(Context& context, std::string_view code, std::uin
   };
 
   const LeadingPath path = ReadPath(code, names_);
-  // A macro's use defines nothing until it is expanded; nor does a line
-  // that does not begin with a path.
-  if (names_.empty() || macros_.Contains(names_.front()))
-    return push(BlockKind::kOpaque, enclosing);
+  // A macro's use defines what its expansion does, where the compiler's
+  // reading gives it, else nothing; nor does a line that does not begin with
+  // a path.
+  if (names_.empty()) return push(BlockKind::kOpaque, enclosing);
+  if (macros_.Contains(names_.front())) {
+    if (!ReadExpansion(context, code, indent)) push(BlockKind::kOpaque, enclosing);
+    return;
+  }
   if (path.absolute) {
     type = ObjectTree::kRoot;
     mode = BlockKind::kType;

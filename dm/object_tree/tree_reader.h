@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dm/object_tree/macro_names.h"
+#include "dm/object_tree/macro_use_expansion.h"
 #include "dm/object_tree/object_tree.h"
 #include "dm/scanner/line_scanner.h"
 
@@ -32,6 +33,10 @@ class TreeReader {
   void Read(std::string_view line);
 
   const ObjectTree& Tree() const { return tree_; }
+  // What macros used at the object level expand to, for every run from now
+  // on; without it (null) a use defines nothing. Borrowed: it must outlive
+  // the runs it reads for.
+  void ExpandMacroUsesWith(MacroUseExpansion* expansion) { expansion_ = expansion; }
 
  private:
   enum class BlockKind : std::uint8_t {
@@ -65,6 +70,13 @@ class TreeReader {
 
   std::optional<DefinitionId> OwnerOf(const Context& context) const;
   void ReadDirective(std::string_view code);
+  // A line's code (or a statement of a macro's expansion): `head` is its
+  // part before its first brace.
+  void ReadCode(Context& context, std::string_view code, std::uint32_t indent, const LineScan& scan,
+                std::size_t head);
+  // Reads what a macro's use at the object level expands to, its statements
+  // at the use's line and indentation; false when it does not expand.
+  bool ReadExpansion(Context& context, std::string_view use, std::uint32_t indent);
   void ReadStatement(Context& context, std::string_view code, std::uint32_t indent);
   void ReadParentType(TypeId type, std::string_view assignment);
   void TakeBraces(Context& context, const LineScan& scan, bool opened_block);
@@ -81,6 +93,10 @@ class TreeReader {
   bool place_changed_ = true;
   // The path names of the line being read, reused from line to line.
   std::vector<std::string_view> names_;
+  MacroUseExpansion* expansion_ = nullptr;
+  // Reading an expansion: a macro left in it (one used in its own
+  // expansion) is not expanded again.
+  bool expanding_ = false;
 };
 
 }  // namespace velkaro::dm

@@ -1,14 +1,18 @@
 // The window as a reader uses it with the compiler's errors in hand: the
-// origins name files as the disk spells them, and Go to finds a line of the
-// view or where a file's line is shown.
+// origins name files as the disk spells them, Go to finds a line of the
+// view or where a file's line is shown, and the code view's menu reads the
+// project as the compiler does.
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <memory>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "window/code_view/definition_list.h"
 #include "window/code_view/go_to_box.h"
 #include "window/code_view/scintilla_code_view.h"
+#include "window/compiler_reading_mode.h"
 #include "window/main_form.h"
 
 namespace velkaro {
@@ -357,6 +362,51 @@ class ReaderTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), &memo);
   }
 
+  // "Read as the compiler does" in the context menu: the next Begin reads
+  // each file once and leaves out the branches not taken, every shown line
+  // keeping its origin; the title says so while it is on; off again, Begin
+  // reads as before. The definitions from the command line hold while on.
+  void ReadAsTheCompilerDoes() {
+    const TempTree tree;
+    tree.Write("a.dm", "a 1\n");
+    const std::string root = tree.Write(
+        "root.dme", "#include \"a.dm\"\n#include \"A.DM\"\n#ifdef TESTING\ntest\n#endif\nlast\n");
+    const QString title = form_->windowTitle();
+    QCOMPARE(form_->reading_mode().On(), false);
+    form_->reading_mode().Start({false, {{"TESTING"}, {}}});
+    QCOMPARE(TriggerMenuItem(QStringLiteral("Read as the compiler does")), true);
+    QCOMPARE(form_->windowTitle(), title + QStringLiteral(" - Read as the compiler does"));
+    Run(root);
+    const ScintillaCodeView& memo = *form_->CodeMemo;
+    QCOMPARE(test::StoredText(memo), std::string("a 1\r\ntest\r\nlast\r\n"));
+    QCOMPARE(memo.OriginText(1).toStdString(), tree.Native("root.dme:4"));
+    QCOMPARE(memo.OriginText(2).toStdString(), tree.Native("root.dme:6"));
+    QCOMPARE(test::FileListEntries(*form_), (test::Texts{root, "a.dm"}));
+
+    QCOMPARE(TriggerMenuItem(QStringLiteral("Read as the compiler does")), true);
+    QCOMPARE(form_->windowTitle(), title);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(test::StoredText(memo),
+             std::string("a 1\r\na 1\r\n#ifdef TESTING\r\ntest\r\n#endif\r\nlast\r\n"));
+  }
+
+  // As compiled, the run's warnings come up in one box once it has ended;
+  // an #error ends the run in the error report, what was shown staying.
+  void WarningsAndErrorsAsCompiled() {
+    const TempTree tree;
+    const std::string root = tree.Write(
+        "root.dme", "#warn first\n#if 1\n#warn second\nshown\n#error stop here\nnot shown\n");
+    form_->reading_mode().Start({true, {}});
+    form_->FilenameEdit->setText(QString::fromStdString(root));
+    QTest::mouseClick(form_->AddFileButton, Qt::LeftButton);
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    QCOMPARE(messages_->shown, test::Texts{tree.Native("root.dme:1: #warn first\n") +
+                                           tree.Native("root.dme:3: #warn second")});
+    QCOMPARE(errors_->reported, test::Texts{tree.Native("root.dme:5: #error stop here")});
+    QCOMPARE(test::StoredText(*form_->CodeMemo),
+             std::string("#warn first\r\n#warn second\r\nshown\r\n"));
+  }
+
  private:
   // Ctrl+G from where the keyboard is: the box up and active, the keyboard
   // in its field.
@@ -371,6 +421,31 @@ class ReaderTest : public QObject {
       QTRY_COMPARE(QApplication::focusWidget(), box->findChild<QLineEdit*>());
     }();
     return *box->findChild<QLineEdit*>();
+  }
+
+  // Opens the code view's context menu from the keyboard and triggers its
+  // item of that text: whether it was there, checkable.
+  bool TriggerMenuItem(const QString& text) {
+    bool found = false;
+    QTimer look;
+    look.setInterval(10);
+    connect(&look, &QTimer::timeout, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      look.stop();
+      for (QAction* action : menu->actions()) {
+        if (action->text() != text) continue;
+        found = action->isCheckable();
+        action->trigger();
+      }
+      menu->close();
+    });
+    look.start();
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                            memo.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&memo, &event);
+    return found;
   }
 
   void Run(const std::string& root) {

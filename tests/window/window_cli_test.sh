@@ -23,10 +23,13 @@ usage_case "unknown option after a Qt option" "velkaro: unknown option '--bogus'
   -style Fusion a.dme --bogus
 usage_case "a Qt option without its value" "velkaro: option '-platform' needs a value" \
   a.dme -platform
+usage_case "-D without --as-compiled" "velkaro: -D and -U need --as-compiled" -D TESTING a.dme
+usage_case "-D without its NAME" "velkaro: -D needs a NAME" --as-compiled a.dme -D
 
 "$velkaro" --help >"$dir/out" 2>&1; status=$?
 check "--help exits 0" 0 "$status"
 grep -q '^Usage: velkaro' "$dir/out" || fail "help text missing"
+grep -q '^  --as-compiled$' "$dir/out" || fail "help text lacks --as-compiled"
 "$velkaro" --version >"$dir/out" 2>&1; status=$?
 check "--version exits 0" 0 "$status"
 grep -Eqx 'velkaro [0-9]+\.[0-9]+\.[0-9]+' "$dir/out" || fail "version line: $(cat "$dir/out")"

@@ -1,5 +1,6 @@
 // The window's parts that need no widget: how bytes are shown, the origin
-// table, the anchors, the application's title and the error report.
+// table, the anchors, the application's title, the error report and the
+// compiler's reading on the command line.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "window/code_view/text_encoding.h"
 #include "window/code_view/view_tool_box.h"
 #include "window/error_report.h"
+#include "window/start_arguments.h"
 
 // For gtest's messages.
 void PrintTo(const QPoint& point, std::ostream* out) {
@@ -265,6 +267,50 @@ TEST(RunCommand, ReportsTheErrorThatEndsACommand) {
   EXPECT_TRUE(errors.reported.empty());
   RunCommand(errors, [] { throw std::runtime_error("the reason"); });
   EXPECT_EQ(errors.reported, std::vector<std::string>{"the reason"});
+}
+
+struct ReadingArgumentsCase {
+  std::vector<std::string> args;
+  // The usage error's text; empty where the window starts.
+  std::string error;
+  bool as_compiled = false;
+  std::vector<std::string> defines = {};
+  std::vector<std::string> undefines = {};
+  std::vector<std::string> files = {};
+};
+
+// --as-compiled, -D and -U as the flattener takes them, among Qt's options
+// and the files.
+TEST(StartArguments, TakeTheCompilersReading) {
+  const std::vector<ReadingArgumentsCase> cases = {
+      {{"-style", "Fusion", "--as-compiled", "-D", "TESTING", "-DLEVEL=2", "a.dme", "-U",
+        "DM_VERSION"},
+       "",
+       true,
+       {"TESTING", "LEVEL=2"},
+       {"DM_VERSION"},
+       {"a.dme"}},
+      {{"--as-compiled"}, "", true},
+      {{"-D", "X", "a.dme"}, "-D and -U need --as-compiled"},
+      {{"-UX"}, "-D and -U need --as-compiled"},
+      {{"--as-compiled", "-D"}, "-D needs a NAME"},
+      {{"--", "--as-compiled", "-DX"}, "", false, {}, {}, {"--as-compiled", "-DX"}},
+  };
+  for (const ReadingArgumentsCase& c : cases) {
+    std::vector<const char*> argv{"velkaro"};
+    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    const StartArguments parsed = ParseStartArguments(static_cast<int>(argv.size()), argv.data());
+    const std::string row = testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.error, c.error) << row;
+    EXPECT_EQ(parsed.action, c.error.empty() ? StartArguments::Action::kStart
+                                             : StartArguments::Action::kUsageError)
+        << row;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.reading.as_compiled, c.as_compiled) << row;
+    EXPECT_EQ(parsed.reading.outside.defines, c.defines) << row;
+    EXPECT_EQ(parsed.reading.outside.undefines, c.undefines) << row;
+    EXPECT_EQ(parsed.files, c.files) << row;
+  }
 }
 
 }  // namespace
