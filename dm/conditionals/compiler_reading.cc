@@ -82,9 +82,12 @@ CompilerReading::CompilerReading(FileSystem& fs, WarningSink& warnings,
   for (const std::string& name : outside.undefines) macros_.Undefine(name);
 }
 
-bool CompilerReading::Follows(FileId id) { return !read_.contains(id) || multiple_.contains(id); }
+bool CompilerReading::Follows(velkaro::FileId id) {
+  return !read_.contains(id) || multiple_.contains(id);
+}
 
-void CompilerReading::FileBegins(FileId id, std::string_view full_path, std::string_view content) {
+void CompilerReading::FileBegins(velkaro::FileId id, std::string_view full_path,
+                                 std::string_view content) {
   read_.insert(id);
   if (!first_folder_known_) {
     const std::size_t separator = full_path.find_last_of("/\\");

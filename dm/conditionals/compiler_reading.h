@@ -46,8 +46,10 @@ class CompilerReading : public LineGate {
  public:
   CompilerReading(FileSystem& fs, WarningSink& warnings, const OutsideDefinitions& outside = {});
 
-  bool Follows(FileId id) override;
-  void FileBegins(FileId id, std::string_view full_path, std::string_view content) override;
+  // velkaro::FileId, the walk's identity of a file, not the object tree's index of one.
+  bool Follows(velkaro::FileId id) override;
+  void FileBegins(velkaro::FileId id, std::string_view full_path,
+                  std::string_view content) override;
   Verdict Take(std::string_view line) override;
   void FileEnds() override;
   std::string Origin() const override;
@@ -62,7 +64,7 @@ class CompilerReading : public LineGate {
 
  private:
   struct OpenFile {
-    FileId id;
+    velkaro::FileId id;
     std::string full_path;
     // The line last taken, counted from 1.
     std::size_t line = 0;
@@ -103,8 +105,8 @@ class CompilerReading : public LineGate {
   MacroTable macros_;
   BranchStack branches_;
   std::vector<OpenFile> files_;
-  std::unordered_set<FileId, FileIdHash> read_;
-  std::unordered_set<FileId, FileIdHash> multiple_;
+  std::unordered_set<velkaro::FileId, velkaro::FileIdHash> read_;
+  std::unordered_set<velkaro::FileId, velkaro::FileIdHash> multiple_;
   // The first root's folder, with its trailing separator.
   std::string first_folder_;
   bool first_folder_known_ = false;
