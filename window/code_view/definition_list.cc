@@ -18,6 +18,7 @@
 
 #include "window/code_view/scintilla_code_view.h"
 #include "window/code_view/tree_answers.h"
+#include "window/code_view/view_tool_box.h"
 
 namespace velkaro {
 namespace {
@@ -125,11 +126,7 @@ void DefinitionList::ShowForCaret() {
   note_->setText(notes.join(QLatin1Char('\n')));
   note_->setVisible(!notes.empty());
   listed_at_run_ = view_.Tree().Runs();
-  show();
-  raise();
-  activateWindow();
-  list_->setFocus(Qt::OtherFocusReason);
-  list_->setCurrentIndex(model_->index(0));
+  ShowListWindow(*this, *list_);
 }
 
 void DefinitionList::DropIfStale() {

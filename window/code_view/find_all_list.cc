@@ -18,6 +18,7 @@
 
 #include "window/code_view/row_list_view.h"
 #include "window/code_view/scintilla_code_view.h"
+#include "window/code_view/view_tool_box.h"
 
 namespace velkaro {
 namespace {
@@ -267,11 +268,7 @@ void FindAllList::Show(MatchList matches, const QString& note) {
   model_->SetMatches(std::move(matches));
   note_->setText(note);
   note_->setVisible(!note.isEmpty());
-  show();
-  raise();
-  activateWindow();
-  list_->setFocus(Qt::OtherFocusReason);
-  list_->setCurrentIndex(model_->index(0));
+  ShowListWindow(*this, *list_);
 }
 
 void FindAllList::Clear() {

@@ -1,5 +1,6 @@
 #include "window/code_view/view_tool_box.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QFont>
 #include <QLineEdit>
@@ -83,6 +84,14 @@ void ReturnFocusToViewOnClose(QDialog& box, QWidget& view) {
     view.activateWindow();
     view.setFocus(Qt::OtherFocusReason);
   });
+}
+
+void ShowListWindow(QWidget& window, QAbstractItemView& list) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+  list.setFocus(Qt::OtherFocusReason);
+  list.setCurrentIndex(list.model()->index(0, 0));
 }
 
 }  // namespace velkaro

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <span>
 
+class QAbstractItemView;
 class QDialog;
 class QLineEdit;
 class QWidget;
@@ -29,6 +30,10 @@ QPoint LeastCoveringPlace(QSize frame, const QRect& view, const QRect& screen,
 // The box is drawn in the window's font, as its own controls are, and follows
 // it when it changes: a tool window does not take it by itself.
 void UseWindowFont(QDialog& box);
+
+// Brings a list window up, raised and active, the keyboard in its `list` on
+// the first row.
+void ShowListWindow(QWidget& window, QAbstractItemView& list);
 
 // However the box is closed, the keyboard goes on in the view. The view must
 // outlive the box.
