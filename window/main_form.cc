@@ -11,6 +11,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "expansion/file_system.h"
 #include "expansion/include_walk.h"
@@ -258,15 +259,23 @@ void TMainForm::Run() {
   RepaintedMessages messages(frames, messages_);
   RunOrigins origins(CodeMemo->Text(), *fs);
   RunReading reading(*reading_mode_, *fs);
-  // The object tree is read in the walk's one pass, as its targets.
-  TreeRunTargets targets(CodeMemo->Tree(), CodeMemo->Text(), origins);
+  // The object tree is read in the walk's one pass, as its targets: on a
+  // thread of its own, or in place where macro uses expand as it reads.
+  std::optional<TreeRunTargets> on_thread;
+  std::optional<InPlaceTreeTargets> in_place;
+  if (dm::MacroUseExpansion* expansion = reading.Expansion()) {
+    in_place.emplace(CodeMemo->Tree(), CodeMemo->Text(), origins, *expansion);
+  } else {
+    on_thread.emplace(CodeMemo->Tree(), CodeMemo->Text(), origins);
+  }
+  CodeView& code = in_place ? in_place->Code() : on_thread->Code();
+  LineOrigins& tree_origins = in_place ? in_place->Origins() : on_thread->Origins();
   // The last repaint is made here, not left to a destructor: should it throw
   // (memory running out on a huge text), the error report must still come up.
   std::exception_ptr failure;
   CodeMemo->Text().BeforeGrowth([&frames] { frames.RepaintAtNextStep(); });
   try {
-    ExpandFileList(
-        {targets.Code(), *FileList, progress, messages, &targets.Origins(), reading.Gate()}, *fs);
+    ExpandFileList({code, *FileList, progress, messages, &tree_origins, reading.Gate()}, *fs);
   } catch (...) {
     failure = std::current_exception();
   }

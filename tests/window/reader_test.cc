@@ -389,6 +389,18 @@ class ReaderTest : public QObject {
     QCOMPARE(test::StoredText(memo),
              std::string("a 1\r\na 1\r\n#ifdef TESTING\r\ntest\r\n#endif\r\nlast\r\n"));
   }
+  // As compiled, a macro used at the object level is read into the object
+  // tree as it expands, the block below it nesting under the path it opens.
+  void MacroUsesInTheTreeAsCompiled() {
+    const TempTree tree;
+    const std::string root =
+        tree.Write("root.dme", "#define THING(X) /obj/X\nTHING(box)\n\tvar/size = 1\n");
+    form_->reading_mode().Start({true, {}});
+    Run(root);
+    const RunTree& read = form_->CodeMemo->Tree();
+    QCOMPARE(read.DefinitionPath(1), QStringLiteral("/obj/box"));
+    QCOMPARE(read.DefinitionPath(2), QStringLiteral("/obj/box/var/size"));
+  }
 
   // As compiled, the run's warnings come up in one box once it has ended;
   // an #error ends the run in the error report, what was shown staying.

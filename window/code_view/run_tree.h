@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "dm/object_tree/tree_reader.h"
+#include "dm/object_tree/tree_targets.h"
 #include "window/code_view/code_text.h"
 #include "window/code_view/tree_read_thread.h"
 
@@ -20,15 +21,20 @@ class RunTree {
   // The text must outlive the tree.
   explicit RunTree(const CodeText& text) : text_(text) {}
 
-  // A run begins: what it feeds, through TreeRunTargets. The tree answers
-  // nothing until the run ends.
-  dm::TreeReader& NewRun() {
+  // A run begins: what it feeds, through TreeRunTargets or
+  // InPlaceTreeTargets, macro uses expanded by `expansion` where given. The
+  // tree answers nothing until the run ends.
+  dm::TreeReader& NewRun(dm::MacroUseExpansion* expansion = nullptr) {
     ++runs_;
     answers_ = false;
+    reader_.ExpandMacroUsesWith(expansion);
     return reader_;
   }
   // The run has ended; `complete` when the tree read all of it.
-  void EndRun(bool complete) { answers_ = complete; }
+  void EndRun(bool complete) {
+    answers_ = complete;
+    reader_.ExpandMacroUsesWith(nullptr);
+  }
   // The tree once its run has ended, while the origins still name the
   // view's lines; null otherwise.
   const dm::ObjectTree* Tree() const;
@@ -95,6 +101,30 @@ class TreeRunTargets {
   TreeReadThread reading_;
   ReadCode code_;
   ReadOrigins origins_;
+};
+
+// One run's targets, as TreeRunTargets', but the tree read in place, on the
+// walk's own thread: macro uses expand with the macros the walk defines as
+// it goes, which only the walk's thread may read. The expansion, the tree,
+// the text and the origins must outlive it.
+class InPlaceTreeTargets {
+ public:
+  InPlaceTreeTargets(RunTree& tree, CodeText& text, LineOrigins& origins,
+                     dm::MacroUseExpansion& expansion)
+      : tree_(tree),
+        reader_(tree.NewRun(&expansion)),
+        code_(text, reader_),
+        origins_(&origins, reader_) {}
+  ~InPlaceTreeTargets() { tree_.EndRun(true); }
+
+  CodeView& Code() { return code_; }
+  LineOrigins& Origins() { return origins_; }
+
+ private:
+  RunTree& tree_;
+  dm::TreeReader& reader_;
+  dm::TreeCodeView code_;
+  dm::TreeLineOrigins origins_;
 };
 
 }  // namespace velkaro
