@@ -340,7 +340,7 @@ class ReaderTest : public QObject {
       const QString text = index.data().toString();
       shown << QString(index.data(Qt::FontRole).value<QFont>().bold() ? "*" : "") +
                    (index.data(Qt::DecorationRole).isValid() ? "!" : "") +
-                   QString(text).remove(QString::fromStdString(tree.Folder()));
+                   QString(text).remove(QString::fromStdString(tree.Native("")));
       all += text + "\n";
     }
     QCOMPARE(shown, rows);
