@@ -362,6 +362,22 @@ class ReaderTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), &memo);
   }
 
+  // Once a hand edit has added a line, F12 says the answers have ended.
+  void DefinitionListAfterAHandEdit() {
+    const TempTree tree;
+    RunDmProject(tree);
+    ScintillaCodeView& memo = *form_->CodeMemo;
+    memo.setFocus();
+    memo.SendScintilla(Sci::SCI_DOCUMENTSTART);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    memo.SendScintilla(Sci::SCI_GOTOPOS, memo.SendScintilla(Sci::SCI_GETLINEENDPOSITION, 6) - 4);
+    QTest::keyClick(&memo, Qt::Key_F12);
+    auto* list = form_->findChild<velkaro::DefinitionList*>();
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->findChild<QLabel*>()->text(), ScintillaCodeView::OriginsEndedText());
+    QCOMPARE(list->findChild<QListView*>()->model()->rowCount(), 0);
+  }
+
   // "Read as the compiler does" in the context menu: the next Begin reads
   // each file once and leaves out the branches not taken, every shown line
   // keeping its origin; the title says so while it is on; off again, Begin

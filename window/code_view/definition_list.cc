@@ -117,7 +117,11 @@ void DefinitionList::ShowForCaret() {
   }
   const QString shown_name = QString::fromStdString(name);
   QStringList notes;
-  if (rows.empty()) notes << tr("No definition of %1").arg(shown_name);
+  // Without a tree, either no run has read one or a hand edit ended its answers.
+  if (rows.empty()) {
+    notes << (tree || view_.Text().Origins() ? tr("No definition of %1").arg(shown_name)
+                                             : ScintillaCodeView::OriginsEndedText());
+  }
   for (const dm::TypeId type : duplicated) {
     notes << tr("%1() is defined more than once on %2")
                  .arg(shown_name, QString::fromStdString(tree->TypePath(type)));
