@@ -9,48 +9,37 @@ cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files '*.cc' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
+# forbid DIR WHY INCLUDES [ALLOWED]: fails where a file of DIR has an
+# include line matching INCLUDES that ALLOWED does not also match (both
+# extended regular expressions).
+forbid() {
+  local dir=$1 why=$2 includes=$3 allowed=${4:-^$}
+  if grep -nE "#include $includes" "$dir"/* | grep -vE "$allowed"; then
+    echo "lint: $dir/ $why" >&2
+    exit 1
+  fi
+}
 # The include walk knows nothing of the window, Qt, the flattener or DM.
-if grep -nE '#include [<"](window/|flatten/|dm/|Q[A-Za-z]|Qsci/)' expansion/*; then
-  echo "lint: expansion/ includes a layer above it" >&2
-  exit 1
-fi
+forbid expansion "includes a layer above it" '[<"](window/|flatten/|dm/|Q[A-Za-z]|Qsci/)'
 # The flattener knows nothing of the window or Qt.
-if grep -nE '#include [<"](window/|Q[A-Za-z]|Qsci/)' flatten/*; then
-  echo "lint: flatten/ includes the window or Qt" >&2
-  exit 1
-fi
+forbid flatten "includes the window or Qt" '[<"](window/|Q[A-Za-z]|Qsci/)'
 # Reading DM: the scanner stands on the standard library alone; the object
 # tree on the scanner, the walk's targets and the standard library.
-if grep -nE '#include (<Q|")' dm/scanner/* | grep -v '#include "dm/scanner/'; then
-  echo "lint: dm/scanner/ includes another layer" >&2
-  exit 1
-fi
-if grep -nE '#include (<Q|")' dm/object_tree/* |
-  grep -vE '#include "(dm/scanner/|dm/object_tree/|expansion/walk_targets.h)'; then
-  echo "lint: dm/object_tree/ includes a layer it may not" >&2
-  exit 1
-fi
+forbid dm/scanner "includes another layer" '(<Q|")' '#include "dm/scanner/'
+forbid dm/object_tree "includes a layer it may not" '(<Q|")' \
+  '#include "(dm/scanner/|dm/object_tree/|expansion/walk_targets.h)'
 # The compiler's reading stands on the scanner and the walk's interfaces
 # (its targets and the file system's seam), never on the walk itself; of the
 # object tree it knows only the interface it expands macro uses for.
-if grep -nE '#include (<Q|")' dm/conditionals/* |
-  grep -vE '#include "(dm/conditionals/|dm/scanner/|expansion/walk_targets\.h|expansion/file_system\.h|dm/object_tree/macro_use_expansion\.h)'; then
-  echo "lint: dm/conditionals/ includes another layer" >&2
-  exit 1
-fi
+forbid dm/conditionals "includes another layer" '(<Q|")' \
+  '#include "(dm/conditionals/|dm/scanner/|expansion/walk_targets\.h|expansion/file_system\.h|dm/object_tree/macro_use_expansion\.h)'
 # The code view knows nothing of the form around it or the flattener: of
 # the project, it stands on the walk and on reading DM (dm/) alone; the
 # program's allocation knows nothing of either.
-if grep -nE '#include "' window/code_view/* |
-  grep -vE '#include "(window/code_view/|expansion/|dm/)'; then
-  echo "lint: window/code_view/ includes the form or the flattener" >&2
-  exit 1
-fi
-if grep -nE '#include [<"](window/|Q[A-Za-z]|Qsci/|expansion/)' window/memory/* |
-  grep -v '#include "window/memory/'; then
-  echo "lint: window/memory/ includes another layer" >&2
-  exit 1
-fi
+forbid window/code_view "includes the form or the flattener" '"' \
+  '#include "(window/code_view/|expansion/|dm/)'
+forbid window/memory "includes another layer" '[<"](window/|Q[A-Za-z]|Qsci/|expansion/)' \
+  '#include "window/memory/'
 
 cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELKARO_WINDOW=OFF \
   -DVELKARO_BENCH=OFF >/dev/null
