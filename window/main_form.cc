@@ -200,6 +200,8 @@ TMainForm::TMainForm(MessageSink& messages, ErrorReport& errors)
   connect(run_again, &QAction::triggered, this,
           [this] { RunCommand(errors_, [this] { RunAgainFromRoots(); }); });
   CodeMemo->AddMenuCommand(*run_again);
+  connect(CodeMemo, &ScintillaCodeView::OpenInEditorFailed, this,
+          [this](const QString& error) { errors_.Report(error.toStdString()); });
   setAcceptDrops(true);
   auto* pass_file_drags = new PassFileDrags(this);
   for (QObject* control : {static_cast<QObject*>(CodeMemo->viewport()),

@@ -7,13 +7,16 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/wait.h>
 #endif
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QList>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -23,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +108,17 @@ const std::string kLockedReason = "The file is locked by another process";
 #endif
 
 }  // namespace
+
+// The addresses handed to it as QDesktopServices' handler of a scheme.
+class UrlRecord : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void Open(const QUrl& url) { urls.append(url); }
+
+ public:
+  QList<QUrl> urls;
+};
 
 class MainFormTest : public QObject {
   Q_OBJECT
@@ -749,27 +764,35 @@ class MainFormTest : public QObject {
 
 #ifndef _WIN32
   // Ctrl+E and "Open in editor" start $VISUAL with +LINE PATH as two
-  // arguments, no shell reading the path; the view's text is left as it is.
+  // arguments, no shell reading the path, and the path's own bytes where
+  // they are not UTF-8; the view's text is left as it is.
   void OpenInEditor_data() {
     QTest::addColumn<bool>("by_menu");
-    QTest::newRow("Ctrl+E") << false;
-    QTest::newRow("context menu") << true;
+    QTest::addColumn<int>("view_line");
+    QTest::addColumn<QByteArray>("told");
+    QTest::newRow("Ctrl+E") << false << 1 << QByteArray("+2\nmain\n");
+    QTest::newRow("context menu") << true << 1 << QByteArray("+2\nmain\n");
+    // A Latin-1 name.
+    QTest::newRow("a name not UTF-8") << false << 3 << QByteArray("+2\n\xE9.dm\n");
   }
 
   void OpenInEditor() {
     QFETCH(bool, by_menu);
+    QFETCH(int, view_line);
+    QFETCH(QByteArray, told);
     const TempTree tree;
-    const std::string told = tree.Path("told");
+    const std::string record = tree.Path("told");
     const std::string editor =
-        tree.Write("editor", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + told + "'\n");
+        tree.Write("editor", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
     std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
-    const std::string root = tree.Write("a b;$(touch x)/main", "one\ntwo\n");
-    AddFile(root);
+    const std::string folder = "a b;$(touch x)/";
+    tree.Write(folder + "\xE9.dm", "three\nfour\n");
+    AddFile(tree.Write(folder + "main", "one\ntwo\n#include \"\xE9.dm\"\n"));
     QTest::mouseClick(form_->GoButton, Qt::LeftButton);
     const std::string shown = StoredText(*form_->CodeMemo);
     ScintillaCodeView& memo = *form_->CodeMemo;
-    memo.Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 1);
-    qputenv("VISUAL", QByteArray::fromStdString(editor));
+    memo.Calls().Call(QsciScintillaBase::SCI_GOTOLINE, static_cast<std::uintptr_t>(view_line));
+    const test::EnvironmentVariable visual("VISUAL", editor);
 
     if (by_menu) {
       QVERIFY(ChooseFromMenu(memo, "Open in editor"));
@@ -777,15 +800,90 @@ class MainFormTest : public QObject {
       QTest::keyClick(&memo, Qt::Key_E, Qt::ControlModifier);
     }
 
-    QTRY_VERIFY(std::filesystem::exists(told));
-    const auto read = [&told] {
-      std::ifstream file(told, std::ios::binary);
+    QTRY_VERIFY(std::filesystem::exists(record));
+    const auto read = [&record] {
+      std::ifstream file(record, std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(file), {});
     };
-    QTRY_COMPARE(read(), "+2\n" + tree.Native("a b;$(touch x)/main") + "\n");
+    const std::string line = told.left(told.indexOf('\n') + 1).toStdString();
+    const std::string name = told.mid(told.indexOf('\n') + 1).toStdString();
+    QTRY_COMPARE(read(), line + tree.Native(folder) + name);
     QVERIFY(!std::filesystem::exists(tree.Path("x")));
     QCOMPARE(StoredText(memo), shown);
-    qunsetenv("VISUAL");
+    QVERIFY(errors_->reported.empty());
+    // The editor is not the window's child, and nothing started for it is
+    // left for the window to wait for.
+    QCOMPARE(::waitpid(-1, nullptr, WNOHANG), -1);
+    QCOMPARE(errno, ECHILD);
+  }
+
+  // Where neither variable names an editor, the file goes to the system's
+  // default application as an address holding the name's own bytes.
+  void OpenInDefaultApplication() {
+    const TempTree tree;
+    tree.Write("caf\xE9 1.dm", "one\n");
+    AddFile(tree.Write("main", "#include \"caf\xE9 1.dm\"\n"));
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    form_->CodeMemo->Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 0);
+    const test::EnvironmentVariable visual("VISUAL", std::nullopt);
+    const test::EnvironmentVariable editor("EDITOR", std::nullopt);
+    // What the system is handed, taken before it.
+    UrlRecord opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+
+    QTest::keyClick(form_->CodeMemo, Qt::Key_E, Qt::ControlModifier);
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls.size(), qsizetype{1});
+    QCOMPARE(
+        opened.urls.front().toEncoded(),
+        "file://" + QByteArray::fromStdString(tree.Native("caf\xE9 1.dm")).toPercentEncoding("/"));
+    QVERIFY(errors_->reported.empty());
+  }
+
+  // An editor that cannot be started, or no editor and no default
+  // application, is reported: the program and the system's reason, or the
+  // file as the view names it.
+  void OpenInEditorFails_data() {
+    QTest::addColumn<QByteArray>("visual");
+    QTest::addColumn<QByteArray>("editor");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("a program not found")
+        << QByteArray("velkaro-no-such-editor -n") << QByteArray("nano")
+        << QByteArray("Cannot start editor \"velkaro-no-such-editor\". No such file or directory");
+    QTest::newRow("a file that may not be run")
+        << QByteArray() << QByteArray("TREE/not-a-program")
+        << QByteArray("Cannot start editor \"TREE/not-a-program\". Permission denied");
+    QTest::newRow("no editor and no default application")
+        << QByteArray() << QByteArray()
+        << QByteArray(
+               "Cannot open file \"TREE/caf\xC3\xA9.dm\" in the system's default "
+               "application. Set VISUAL or EDITOR to name an editor.");
+  }
+
+  void OpenInEditorFails() {
+    QFETCH(QByteArray, visual);
+    QFETCH(QByteArray, editor);
+    QFETCH(QByteArray, error);
+    const TempTree tree;
+    const std::string folder = tree.Native("");
+    const auto in_tree = [&](const QByteArray& text) {
+      return QByteArray(text).replace("TREE/", QByteArray::fromStdString(folder)).toStdString();
+    };
+    tree.Write("not-a-program", "#!/bin/sh\n");
+    tree.Write("caf\xE9.dm", "one\n");
+    AddFile(tree.Write("main", "#include \"caf\xE9.dm\"\n"));
+    QTest::mouseClick(form_->GoButton, Qt::LeftButton);
+    form_->CodeMemo->Calls().Call(QsciScintillaBase::SCI_GOTOLINE, 0);
+    const test::EnvironmentVariable visual_variable("VISUAL", in_tree(visual));
+    const test::EnvironmentVariable editor_variable("EDITOR", in_tree(editor));
+    // Nothing to open the file with.
+    const test::EnvironmentVariable path("PATH", tree.Path("bin"));
+
+    QTest::keyClick(form_->CodeMemo, Qt::Key_E, Qt::ControlModifier);
+
+    QCOMPARE(errors_->reported.size(), std::size_t{1});
+    QCOMPARE(errors_->reported.front(), in_tree(error));
   }
 #endif
 

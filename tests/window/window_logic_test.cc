@@ -207,18 +207,27 @@ struct EditorCase {
   const char* name;
   QString visual;
   QString editor;
-  std::optional<QStringList> command;
+  std::optional<std::vector<std::string>> command;
 };
 
 TEST(EditorCommand, IsVisualElseEditorWithLineAndPathAsArguments) {
-  const QString path = QStringLiteral("/p/a b;$(x).dm");
+  // A Latin-1 name, not UTF-8: the path goes on as its own bytes.
+  const std::string path = "/p/a b;$(x)\xe9.dm";
+  using Words = std::vector<std::string>;
   const std::vector<EditorCase> cases{
-      {"visual first", "gvim", "nano", QStringList{"gvim", "+12", path}},
-      {"editor where visual is empty", "", "nano", QStringList{"nano", "+12", path}},
-      {"visual of blanks alone counts as unset", "  ", "nano", QStringList{"nano", "+12", path}},
-      {"its own arguments kept", "", "code -g", QStringList{"code", "-g", "+12", path}},
+      {"visual first", "gvim", "nano", Words{"gvim", "+12", path}},
+      {"editor where visual is empty", "", "nano", Words{"nano", "+12", path}},
+      {"visual of blanks alone counts as unset", "  ", "nano", Words{"nano", "+12", path}},
+      {"its own arguments kept", "", "code -g", Words{"code", "-g", "+12", path}},
       {"a quoted program name with a blank", "\"/opt/my editor/ed\" -n", "",
-       QStringList{"/opt/my editor/ed", "-n", "+12", path}},
+       Words{"/opt/my editor/ed", "-n", "+12", path}},
+      {"a program name in UTF-8",
+       QString::fromUtf8("/opt/\xc3\xa9"
+                         "diteur"),
+       "",
+       Words{"/opt/\xc3\xa9"
+             "diteur",
+             "+12", path}},
       {"neither set", "", "", std::nullopt},
   };
   for (const EditorCase& c : cases) {

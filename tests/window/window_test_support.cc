@@ -51,6 +51,24 @@ void ModalWatch::Look() {
   }
 }
 
+EnvironmentVariable::EnvironmentVariable(const char* name, const std::optional<std::string>& value)
+    : name_(name) {
+  if (qEnvironmentVariableIsSet(name)) before_ = qgetenv(name);
+  if (value) {
+    qputenv(name, QByteArray::fromStdString(*value));
+  } else {
+    qunsetenv(name);
+  }
+}
+
+EnvironmentVariable::~EnvironmentVariable() {
+  if (before_) {
+    qputenv(name_, *before_);
+  } else {
+    qunsetenv(name_);
+  }
+}
+
 const std::filesystem::path& UseEmptyHome() {
   static const TempTree home;
   [[maybe_unused]] static const bool pointed = [] {

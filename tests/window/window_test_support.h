@@ -4,11 +4,13 @@
 // tests/test_support.h.
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,20 @@ class ModalAnswer : public ModalWatch {
           if (box) answer(*box);
           return box != nullptr;
         }) {}
+};
+
+// Sets an environment variable, or with nothing unsets it, for the object's
+// life; its value before comes back when it goes.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const std::optional<std::string>& value);
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+  ~EnvironmentVariable();
+
+ private:
+  const char* name_;
+  std::optional<QByteArray> before_;
 };
 
 // Points HOME and the XDG folders of configuration, cache and data at one

@@ -103,14 +103,14 @@ void ScintillaCodeView::CopyOrigin() {
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-void ScintillaCodeView::OpenOriginInEditor() const {
+void ScintillaCodeView::OpenOriginInEditor() {
   const LineOriginTable* origins = text_.Origins();
   const std::size_t line = CaretLine();
   if (!origins || line >= text_.LineCount()) return;
-  if (const std::optional<LineOrigin> origin = origins->Origin(line)) {
-    OpenInEditor(QString::fromUtf8(origin->full_path.data(),
-                                   static_cast<qsizetype>(origin->full_path.size())),
-                 origin->line);
+  const std::optional<LineOrigin> origin = origins->Origin(line);
+  if (!origin) return;
+  if (const std::optional<std::string> error = OpenInEditor(origin->full_path, origin->line)) {
+    emit OpenInEditorFailed(QString::fromStdString(*error));
   }
 }
 

@@ -55,9 +55,10 @@ class ScintillaCodeView : public QsciScintillaBase {
   static QString OriginsEndedText();
   // Copies the origin text of the caret's line.
   void CopyOrigin();
-  // Opens the caret's line's origin in the user's editor (open_in_editor.h).
-  // The view's own text is never written for it.
-  void OpenOriginInEditor() const;
+  // Opens the caret's line's origin in the user's editor (open_in_editor.h),
+  // or says why it cannot (OpenInEditorFailed). The view's own text is never
+  // written for it.
+  void OpenOriginInEditor();
   // The gutter of each line's number in its own file (line_number_gutter.h).
   LineNumberGutter& LineNumbers() { return gutter_; }
   const LineNumberGutter& LineNumbers() const { return gutter_; }
@@ -78,6 +79,9 @@ class ScintillaCodeView : public QsciScintillaBase {
  signals:
   // F12 or the context menu's Go to definition, on the word under the caret.
   void DefinitionAsked();
+  // Open in editor could not start the editor or the default application:
+  // `error` says so, for the window's error report.
+  void OpenInEditorFailed(const QString& error);
 
  protected:
   // Tab moves the focus on instead of inserting a tab.
