@@ -33,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "expansion/path_lookup.h"
 #ifdef _WIN32
@@ -887,7 +888,8 @@ class MainFormTest : public QObject {
   }
 #endif
 
-  // The find and Go to boxes are drawn in the form's font, and follow it.
+  // The find and Go to boxes and the code view's context menu are drawn in
+  // the form's font, and follow it.
   void BoxesUseTheFormsFont() {
     QFont larger = form_->font();
     for (const int pixels : {form_->font().pixelSize(), form_->font().pixelSize() + 5}) {
@@ -898,6 +900,10 @@ class MainFormTest : public QObject {
         QVERIFY(box);
         QCOMPARE(box->findChild<QLineEdit*>()->font(), form_->font());
       }
+      std::optional<QFont> menu_font;
+      WithMenu(*form_->CodeMemo, [&](QMenu& menu) { menu_font = menu.font(); });
+      QVERIFY(menu_font);
+      QCOMPARE(*menu_font, form_->font());
     }
   }
 
@@ -1019,24 +1025,32 @@ class MainFormTest : public QObject {
  private:
   using Texts = test::Texts;
 
-  // Opens the view's context menu over its top line and chooses the item;
-  // whether it was there to choose.
-  static bool ChooseFromMenu(ScintillaCodeView& memo, const QString& item) {
-    bool chosen = false;
+  // Opens the view's context menu over its top line, hands it to `act` while
+  // it is up, and closes it.
+  static void WithMenu(ScintillaCodeView& memo, const std::function<void(QMenu&)>& act) {
     QTimer::singleShot(0, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu) return;
-      for (QAction* action : menu->actions()) {
-        if (action->text() == item) {
-          chosen = true;
-          action->trigger();
-        }
-      }
+      act(*menu);
       menu->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 5),
                             memo.viewport()->mapToGlobal(QPoint(10, 5)));
     QApplication::sendEvent(&memo, &event);
+  }
+
+  // Chooses the item from the view's context menu; whether it was there to
+  // choose.
+  static bool ChooseFromMenu(ScintillaCodeView& memo, const QString& item) {
+    bool chosen = false;
+    WithMenu(memo, [&](QMenu& menu) {
+      for (QAction* action : menu.actions()) {
+        if (action->text() == item) {
+          chosen = true;
+          action->trigger();
+        }
+      }
+    });
     return chosen;
   }
 

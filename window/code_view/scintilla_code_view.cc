@@ -18,6 +18,7 @@
 #include "window/code_view/lazy_mime_data.h"
 #include "window/code_view/open_in_editor.h"
 #include "window/code_view/text_encoding.h"
+#include "window/code_view/view_tool_box.h"
 
 namespace velkaro {
 namespace {
@@ -191,6 +192,7 @@ void ScintillaCodeView::contextMenuEvent(QContextMenuEvent* event) {
   }
   const bool selected = calls_.Call(SCI_GETSELECTIONEMPTY) == 0;
   QMenu menu(this);
+  UseWindowFont(menu);
   const auto add = [&](const QString& text, const QKeySequence& keys, bool enabled,
                        const std::function<void()>& run) {
     QAction* action = menu.addAction(text, run);

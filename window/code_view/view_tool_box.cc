@@ -73,7 +73,7 @@ void OpenOverView(QDialog& box, const QWidget& view, QLineEdit& field) {
   field.selectAll();
 }
 
-void UseWindowFont(QDialog& box) {
+void UseWindowFont(QWidget& box) {
   box.setAttribute(Qt::WA_WindowPropagation);
   // Set anew, for the attribute to be seen: the box has its parent already.
   box.setFont(QFont());

@@ -1,5 +1,6 @@
-// What the small tool windows over the code view share: where they come up
-// and where the keyboard goes when they close.
+// What the small tool windows over the code view share: where they come up,
+// their font (the context menu takes it too) and where the keyboard goes when
+// they close.
 #pragma once
 
 #include <QPoint>
@@ -27,9 +28,10 @@ void OpenOverView(QDialog& box, const QWidget& view, QLineEdit& field);
 QPoint LeastCoveringPlace(QSize frame, const QRect& view, const QRect& screen,
                           std::span<const QRect> others);
 
-// The box is drawn in the window's font, as its own controls are, and follows
-// it when it changes: a tool window does not take it by itself.
-void UseWindowFont(QDialog& box);
+// The box (a tool window or a popup menu) is drawn in the window's font, as
+// its own controls are, and follows it when it changes: a window of its own
+// does not take it by itself.
+void UseWindowFont(QWidget& box);
 
 // Brings a list window up, raised and active, the keyboard in its `list` on
 // the first row.
