@@ -62,8 +62,10 @@ std::optional<std::string> StartDetached(const std::vector<std::string>& command
   // calls that are safe in a copy of a threaded process may be made.
   const std::vector<std::string> candidates = Candidates(command.front());
   std::vector<const char*> candidate_names;
+  candidate_names.reserve(candidates.size());
   for (const std::string& candidate : candidates) candidate_names.push_back(candidate.c_str());
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
 
