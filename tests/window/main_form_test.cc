@@ -771,10 +771,10 @@ class MainFormTest : public QObject {
     QTest::addColumn<bool>("by_menu");
     QTest::addColumn<int>("view_line");
     QTest::addColumn<QByteArray>("told");
-    QTest::newRow("Ctrl+E") << false << 1 << QByteArray("+2\nmain\n");
-    QTest::newRow("context menu") << true << 1 << QByteArray("+2\nmain\n");
+    QTest::newRow("Ctrl+E") << false << 1 << QByteArray("+2\nFOLDER/main\n");
+    QTest::newRow("context menu") << true << 1 << QByteArray("+2\nFOLDER/main\n");
     // A Latin-1 name.
-    QTest::newRow("a name not UTF-8") << false << 3 << QByteArray("+2\n\xE9.dm\n");
+    QTest::newRow("a name not UTF-8") << false << 3 << QByteArray("+2\nFOLDER/\xE9.dm\n");
   }
 
   void OpenInEditor() {
@@ -806,9 +806,8 @@ class MainFormTest : public QObject {
       std::ifstream file(record, std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(file), {});
     };
-    const std::string line = told.left(told.indexOf('\n') + 1).toStdString();
-    const std::string name = told.mid(told.indexOf('\n') + 1).toStdString();
-    QTRY_COMPARE(read(), line + tree.Native(folder) + name);
+    told.replace("FOLDER/", QByteArray::fromStdString(tree.Native(folder)));
+    QTRY_COMPARE(read(), told.toStdString());
     QVERIFY(!std::filesystem::exists(tree.Path("x")));
     QCOMPARE(StoredText(memo), shown);
     QVERIFY(errors_->reported.empty());
