@@ -40,10 +40,12 @@ namespace {
 constexpr QSize kDesignedClient(863, 591);
 constexpr QPoint kDesignedPlace(192, 114);
 constexpr int kFontPixels = 11;
-// Repainting a large text is not free: frames this far apart keep the share
-// of a run spent painting small while the text is still seen to grow
-// (bench/NOTES.md has the figures).
-constexpr std::chrono::milliseconds kFrameInterval(50);
+// Repainting a large text is not free: frames this far apart, start to
+// start, keep the share of a run spent painting small while the text is
+// still seen to grow, and leave room for the last steps before a frame
+// within the longest time a user should see no change (bench/NOTES.md has
+// the figures).
+constexpr std::chrono::milliseconds kFrameInterval(45);
 
 // A prefix and a count in plain decimal, built without allocating.
 class CountText {
