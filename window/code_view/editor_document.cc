@@ -14,9 +14,8 @@ namespace {
 using Sci = QsciScintillaBase;
 
 // The first room reserved by a run; each growth doubles it, and past
-// kLargeRoom adds half. It is the size of a huge page: a smaller block
-// comes on small pages, each first touched at a cost of its own.
-constexpr std::size_t kFirstReserve = std::size_t{2} << 20;
+// kLargeRoom adds half.
+constexpr std::size_t kFirstReserve = 1 << 20;
 constexpr std::size_t kLargeRoom = std::size_t{64} << 20;
 // What a change notifies while nobody appends: the hand edits, before they
 // are made. (Notices after an edit would also have QScintilla count the
