@@ -1,6 +1,7 @@
 #include "window/frame_repaint.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace velkaro {
 namespace {
@@ -12,23 +13,26 @@ constexpr std::size_t kStepsPerClockRead = 16;
 }  // namespace
 
 FrameRepaint::FrameRepaint(QWidget& window, std::function<void()> before_paint,
-                           Clock::duration interval)
+                           Clock::duration interval, Now now)
     : window_(window),
       before_paint_(std::move(before_paint)),
       interval_(interval),
-      last_paint_(Clock::now()) {}
+      now_(now),
+      next_frame_(now_() + interval_) {}
 
 void FrameRepaint::Step() {
   if (!soon_ && ++steps_since_clock_ < kStepsPerClockRead) return;
   steps_since_clock_ = 0;
-  if (soon_ || Clock::now() - last_paint_ >= interval_) Repaint();
+  if (soon_ || now_() >= next_frame_) Repaint();
 }
 
 void FrameRepaint::Repaint() {
   soon_ = false;
+  const Clock::time_point start = now_();
   before_paint_();
   window_.repaint();
-  last_paint_ = Clock::now();
+  const Clock::time_point end = now_();
+  next_frame_ = std::max(start + interval_, end + std::min(end - start, interval_));
 }
 
 }  // namespace velkaro

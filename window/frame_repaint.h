@@ -1,5 +1,6 @@
 // Repaints a window while a run keeps the thread busy: at once whenever a
-// frame interval has passed since the last repaint, and always at the end.
+// frame interval has passed since the last repaint began, and always at the
+// end.
 #pragma once
 
 #include <chrono>
@@ -14,11 +15,18 @@ namespace velkaro {
 // the window's contents up to date, so every frame shows exactly what a
 // repaint after every step would show. No input is handled meanwhile. The
 // run's owner makes the last repaint itself, once the run has ended.
+//
+// Frames are timed from start to start, so that bringing the contents up to
+// date and painting them do not stretch the time between two frames; yet a
+// frame that takes long is followed by as long again of the run, up to the
+// interval, so that painting never takes most of it.
 class FrameRepaint {
  public:
   using Clock = std::chrono::steady_clock;
+  using Now = Clock::time_point (*)();
 
-  FrameRepaint(QWidget& window, std::function<void()> before_paint, Clock::duration interval);
+  FrameRepaint(QWidget& window, std::function<void()> before_paint, Clock::duration interval,
+               Now now = &Clock::now);
   FrameRepaint(const FrameRepaint&) = delete;
   FrameRepaint& operator=(const FrameRepaint&) = delete;
 
@@ -33,7 +41,9 @@ class FrameRepaint {
   QWidget& window_;
   std::function<void()> before_paint_;
   Clock::duration interval_;
-  Clock::time_point last_paint_;
+  Now now_;
+  // When the next frame is due.
+  Clock::time_point next_frame_;
   std::size_t steps_since_clock_ = 0;
   bool soon_ = false;
 };

@@ -40,10 +40,12 @@ namespace {
 constexpr QSize kDesignedClient(863, 591);
 constexpr QPoint kDesignedPlace(192, 114);
 constexpr int kFontPixels = 11;
-// Repainting a large text is not free: frames this far apart keep the share
-// of a run spent painting small while the text is still seen to grow
-// (bench/NOTES.md has the figures).
-constexpr std::chrono::milliseconds kFrameInterval(50);
+// Repainting a large text is not free: frames this far apart, start to
+// start, keep the share of a run spent painting small while the text is
+// still seen to grow, and leave room for the last steps before a frame
+// within the longest time a user should see no change (bench/NOTES.md has
+// the figures).
+constexpr std::chrono::milliseconds kFrameInterval(45);
 
 // A prefix and a count in plain decimal, built without allocating.
 class CountText {
@@ -63,11 +65,13 @@ class CountText {
 
 // The counts of the last progress call, written to the panels only when a
 // frame is about to show them: formatting and setting three texts after
-// every line of a run would cost more than taking the line.
+// every line of a run would cost more than taking the line. They are read
+// straight from the run's text and list, as often as lines come.
 class PendingStatus {
  public:
+  PendingStatus(const CodeText& text, const ListBoxFileList& files) : text_(text), files_(files) {}
   void Note() {
-    counts_ = CurrentCounts();
+    counts_ = {text_.LineCount(), text_.ByteCount(), files_.Count()};
     noted_ = true;
   }
   // Before the first progress call the panels keep what they show.
@@ -77,6 +81,8 @@ class PendingStatus {
   }
 
  private:
+  const CodeText& text_;
+  const ListBoxFileList& files_;
   StatusCounts counts_;
   bool noted_ = false;
 };
@@ -250,7 +256,7 @@ void TMainForm::Run() {
   const std::size_t roots = FileList->Count();
   // A new file system for every run: it caches folder listings.
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
-  PendingStatus status;
+  PendingStatus status(CodeMemo->Text(), *FileList);
   const auto bring_up_to_date = [this, &status] {
     CodeMemo->Flush();
     FileList->ShowAppended();
@@ -312,12 +318,6 @@ void TMainForm::Place(QWidget& control, const QRect& designed, Anchors anchors) 
 void TMainForm::ConnectClick(QPushButton& button, void (TMainForm::*handler)()) {
   connect(&button, &QPushButton::clicked, this,
           [this, handler] { RunCommand(errors_, [this, handler] { (this->*handler)(); }); });
-}
-
-StatusCounts CurrentCounts() {
-  const TMainForm& form = *MainForm;
-  const CodeText& text = form.CodeMemo->Text();
-  return {text.LineCount(), text.ByteCount(), form.FileList->Count()};
 }
 
 void UpdateStatus(const StatusCounts& counts) {

@@ -91,9 +91,6 @@ struct StatusCounts {
   std::size_t files = 0;
 };
 
-// The counts of MainForm's code view and file list as they are now.
-StatusCounts CurrentCounts();
-
 // Rewrites the three status panels from the counts.
 void UpdateStatus(const StatusCounts& counts);
 

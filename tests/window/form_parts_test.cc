@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 
 #include "tests/window/window_test_support.h"
 #include "window/frame_repaint.h"
@@ -28,6 +29,10 @@ class PaintCounter : public QObject {
   }
   int paints = 0;
 };
+
+// A clock that moves only when told to, for the frames' timing.
+FrameRepaint::Clock::time_point fake_now{};
+FrameRepaint::Clock::time_point FakeNow() { return fake_now; }
 
 // What a modal box showed, read while it is up, after which it is closed
 // with its OK button.
@@ -190,6 +195,48 @@ class FormPartsTest : public QObject {
       QCOMPARE(counter.paints, updates);
     }
     QVERIFY(painted_after_update);
+  }
+
+  // Frames are timed from the start of the last one: the time it took to
+  // bring the window up to date and paint it is not added to the interval,
+  // unless the frame took more than half of it; then the run goes on for as
+  // long as the frame took, and for the interval at most.
+  void FrameRepaintTimesFramesFromTheirStart() {
+    using std::chrono::milliseconds;
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    fake_now = {};
+    milliseconds update_takes(4);
+    FrameRepaint frames(
+        window, [&] { fake_now += update_takes; }, milliseconds(10), &FakeNow);
+    // The paints seen once the time is `at` and a few steps were taken.
+    const auto paints_at = [&](milliseconds at) {
+      fake_now = FrameRepaint::Clock::time_point(at);
+      for (int i = 0; i < 32; ++i) frames.Step();
+      return counter.paints;
+    };
+    QCOMPARE(paints_at(milliseconds(9)), 0);
+    QCOMPARE(paints_at(milliseconds(10)), 1);
+    // That frame took 4 ms; the next is due 10 ms after it began.
+    QCOMPARE(paints_at(milliseconds(19)), 1);
+    QCOMPARE(paints_at(milliseconds(20)), 2);
+    QCOMPARE(paints_at(milliseconds(29)), 2);
+    update_takes = milliseconds(8);
+    QCOMPARE(paints_at(milliseconds(30)), 3);
+    // It ended at 38; the run takes 8 ms more.
+    QCOMPARE(paints_at(milliseconds(45)), 3);
+    update_takes = milliseconds(30);
+    QCOMPARE(paints_at(milliseconds(46)), 4);
+    // It ended at 76; the run takes the interval.
+    update_takes = milliseconds(0);
+    QCOMPARE(paints_at(milliseconds(85)), 4);
+    QCOMPARE(paints_at(milliseconds(86)), 5);
+    QCOMPARE(paints_at(milliseconds(95)), 5);
+    QCOMPARE(paints_at(milliseconds(96)), 6);
   }
 
   void MessageBoxShows() {
