@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,14 @@ namespace {
 
 // Errors after which a name that differs in letter case may still exist.
 bool MayDifferInCase(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// The folder whose listing holds the last name of a native path, given where
+// its last slash is.
+std::string FolderOf(const std::string& native, std::size_t slash) {
+  return slash == std::string::npos ? std::string(".")
+         : slash == 0               ? std::string("/")
+                                    : native.substr(0, slash);
+}
 
 int OpenForReading(const std::string& native) {
   return ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -47,8 +56,12 @@ bool PosixFileSystem::IsFile(std::string_view path) {
 FileContent PosixFileSystem::ReadFile(std::string_view path) {
   const std::string native = NativePath(path);
   // errno is taken before FullPath, whose getcwd may change it.
-  int fd = OpenForReading(native);
-  int error = errno;
+  int fd = -1;
+  int error = ListedMissing(native);
+  if (error == 0) {
+    fd = OpenForReading(native);
+    error = errno;
+  }
   if (fd < 0 && MayDifferInCase(error)) {
     if (const auto real = MatchCase(native)) {
       fd = OpenForReading(*real);
@@ -156,12 +169,21 @@ std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
   return real;
 }
 
+int PosixFileSystem::ListedMissing(const std::string& native) const {
+  const std::size_t slash = native.rfind('/');
+  if (slash + 1 == native.size()) return 0;
+  const std::string folder = FolderOf(native, slash);
+  const auto listing = listings_.find(folder);
+  // A folder not listed yet is missing where a folder above it is.
+  if (listing == listings_.end()) return slash == std::string::npos ? 0 : ListedMissing(folder);
+  if (!listing->second.complete) return 0;
+  if (listing->second.missing != 0) return listing->second.missing;
+  return listing->second.exact.contains(native.substr(slash + 1)) ? 0 : ENOENT;
+}
+
 std::optional<bool> PosixFileSystem::IsListedFile(const std::string& native) {
   const std::size_t slash = native.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0               ? std::string("/")
-                                                        : native.substr(0, slash);
-  const Listing& listing = ListFolder(folder);
+  const Listing& listing = ListFolder(FolderOf(native, slash));
   if (listing.complete) {
     const auto entry = listing.exact.find(native.substr(slash + 1));
     if (entry == listing.exact.end()) return std::nullopt;
@@ -180,12 +202,18 @@ const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& f
   if (cached != listings_.end()) return cached->second;
   std::vector<std::pair<std::string, unsigned char>> entries;
   Listing listing;
-  if (const UniqueDir dir(::opendir(folder.c_str())); dir) {
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-      entries.emplace_back(entry->d_name, entry->d_type);
-    }
-    listing.complete = errno == 0;
+  // Nothing can be found below a folder that is not there, so no name in it
+  // needs a look of its own. Others are listed straight from the kernel:
+  // O_DIRECTORY makes the check opendir makes with a status look.
+  if (const int missing = ListedMissing(folder); missing != 0) {
+    listing.complete = true;
+    listing.missing = missing;
+  } else if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             dir.get() >= 0) {
+    listing.complete = ReadEntries(dir.get(), entries);
+  } else if (MayDifferInCase(errno)) {
+    listing.complete = true;
+    listing.missing = errno;
   }
   std::sort(entries.begin(), entries.end());
   for (auto& [name, type] : entries) {
@@ -193,6 +221,22 @@ const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& f
     listing.exact.emplace(std::move(name), type);
   }
   return listings_.emplace(folder, std::move(listing)).first->second;
+}
+
+bool PosixFileSystem::ReadEntries(int dir,
+                                  std::vector<std::pair<std::string, unsigned char>>& entries) {
+  if (!entries_buffer_) entries_buffer_ = std::make_unique_for_overwrite<char[]>(kEntriesBytes);
+  for (;;) {
+    const ssize_t got = ::getdents64(dir, entries_buffer_.get(), kEntriesBytes);
+    if (got == 0) return true;
+    if (got < 0) return false;
+    for (ssize_t at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, entries_buffer_.get() + at, offsetof(dirent64, d_name));
+      entries.emplace_back(entries_buffer_.get() + at + offsetof(dirent64, d_name), entry.d_type);
+      at += entry.d_reclen;
+    }
+  }
 }
 
 }  // namespace velkaro
