@@ -25,10 +25,8 @@ bool MayDifferInCase(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // The folder whose listing holds the last name of a native path, given where
 // its last slash is.
-std::string FolderOf(const std::string& native, std::size_t slash) {
-  return slash == std::string::npos ? std::string(".")
-         : slash == 0               ? std::string("/")
-                                    : native.substr(0, slash);
+std::string_view FolderOf(std::string_view native, std::size_t slash) {
+  return slash == std::string_view::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
 }
 
 int OpenForReading(const std::string& native) {
@@ -41,7 +39,11 @@ std::unique_ptr<FileSystem> NativeFileSystem() { return std::make_unique<PosixFi
 
 std::string NativePath(std::string_view path) {
   std::string native(path);
-  std::replace(native.begin(), native.end(), '\\', '/');
+  // A path holds few separators: each is found by a scan, not a byte loop.
+  for (std::size_t at = native.find('\\'); at != std::string::npos;
+       at = native.find('\\', at + 1)) {
+    native[at] = '/';
+  }
   return native;
 }
 
@@ -156,26 +158,26 @@ std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
       real.append(component);
       continue;
     }
-    const Listing& listing = ListFolder(real.empty() ? std::string(".") : real);
-    const std::string name(component);
-    if (listing.exact.contains(name)) {
-      real.append(name);
+    const Listing& listing = ListFolder(real.empty() ? std::string_view(".") : real);
+    if (listing.exact.contains(component)) {
+      real.append(component);
       continue;
     }
-    const auto match = listing.folded.find(AsciiLower(name));
+    const auto match = listing.folded.find(AsciiLower(component));
     if (match == listing.folded.end()) return std::nullopt;
     real.append(match->second);
   }
   return real;
 }
 
-int PosixFileSystem::ListedMissing(const std::string& native) const {
+int PosixFileSystem::ListedMissing(std::string_view native) const {
   const std::size_t slash = native.rfind('/');
   if (slash + 1 == native.size()) return 0;
-  const std::string folder = FolderOf(native, slash);
+  const std::string_view folder = FolderOf(native, slash);
   const auto listing = listings_.find(folder);
   // A folder not listed yet is missing where a folder above it is.
-  if (listing == listings_.end()) return slash == std::string::npos ? 0 : ListedMissing(folder);
+  if (listing == listings_.end())
+    return slash == std::string_view::npos ? 0 : ListedMissing(folder);
   if (!listing->second.complete) return 0;
   if (listing->second.missing != 0) return listing->second.missing;
   return listing->second.exact.contains(native.substr(slash + 1)) ? 0 : ENOENT;
@@ -185,7 +187,7 @@ std::optional<bool> PosixFileSystem::IsListedFile(const std::string& native) {
   const std::size_t slash = native.rfind('/');
   const Listing& listing = ListFolder(FolderOf(native, slash));
   if (listing.complete) {
-    const auto entry = listing.exact.find(native.substr(slash + 1));
+    const auto entry = listing.exact.find(std::string_view(native).substr(slash + 1));
     if (entry == listing.exact.end()) return std::nullopt;
     if (entry->second == DT_REG) return true;
     // A link is followed; some file systems leave every type unknown.
@@ -197,9 +199,10 @@ std::optional<bool> PosixFileSystem::IsListedFile(const std::string& native) {
   return false;
 }
 
-const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& folder) {
-  const auto cached = listings_.find(folder);
+const PosixFileSystem::Listing& PosixFileSystem::ListFolder(std::string_view folder_text) {
+  const auto cached = listings_.find(folder_text);
   if (cached != listings_.end()) return cached->second;
+  std::string folder(folder_text);
   std::vector<std::pair<std::string, unsigned char>> entries;
   Listing listing;
   // Nothing can be found below a folder that is not there, so no name in it
@@ -220,7 +223,7 @@ const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& f
     listing.folded.try_emplace(AsciiLower(name), name);
     listing.exact.emplace(std::move(name), type);
   }
-  return listings_.emplace(folder, std::move(listing)).first->second;
+  return listings_.emplace(std::move(folder), std::move(listing)).first->second;
 }
 
 bool PosixFileSystem::ReadEntries(int dir,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,17 @@ class PosixFileSystem : public FileSystem {
   std::string RealPath(std::string_view path) override;
 
  private:
+  // Hashes a name as its text, so that maps keyed by names are searched by
+  // any view of one without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  template <typename Value>
+  using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
   struct Listing {
     // False where the folder could not be listed: its names are then looked
     // at one by one.
@@ -48,9 +60,9 @@ class PosixFileSystem : public FileSystem {
     // in it meets too; else 0.
     int missing = 0;
     // Each name to its entry's type (DT_REG, DT_LNK, ...).
-    std::unordered_map<std::string, unsigned char> exact;
+    TextMap<unsigned char> exact;
     // Lower-cased name to the first entry in byte order that folds to it.
-    std::unordered_map<std::string, std::string> folded;
+    TextMap<std::string> folded;
   };
 
   // The name on disk of an existing object that matches the native path
@@ -64,16 +76,16 @@ class PosixFileSystem : public FileSystem {
   // Where a listing made already (of the path's folder, or of one above it
   // where that is not listed) is complete and lacks the next name, the error
   // opening the path would meet; else 0.
-  int ListedMissing(const std::string& native) const;
+  int ListedMissing(std::string_view native) const;
   // Lists a folder once. One that is not there is a complete, empty listing.
-  const Listing& ListFolder(const std::string& folder);
+  const Listing& ListFolder(std::string_view folder);
   // Appends the entries of an open folder, "." and ".." among them; false
   // where the listing failed before its end.
   bool ReadEntries(int dir, std::vector<std::pair<std::string, unsigned char>>& entries);
 
   static constexpr std::size_t kEntriesBytes = std::size_t{64} << 10;
 
-  std::unordered_map<std::string, Listing> listings_;
+  TextMap<Listing> listings_;
   // Where the kernel lists a folder's entries, made at the first listing.
   std::unique_ptr<char[]> entries_buffer_;
 };
