@@ -175,12 +175,23 @@ int PosixFileSystem::ListedMissing(std::string_view native) const {
   if (slash + 1 == native.size()) return 0;
   const std::string_view folder = FolderOf(native, slash);
   const auto listing = listings_.find(folder);
-  // A folder not listed yet is missing where a folder above it is.
-  if (listing == listings_.end())
-    return slash == std::string_view::npos ? 0 : ListedMissing(folder);
-  if (!listing->second.complete) return 0;
-  if (listing->second.missing != 0) return listing->second.missing;
-  return listing->second.exact.contains(native.substr(slash + 1)) ? 0 : ENOENT;
+  if (listing != listings_.end() && listing->second.complete && listing->second.missing == 0) {
+    return listing->second.exact.contains(native.substr(slash + 1)) ? 0 : ENOENT;
+  }
+  return MissingFolder(folder);
+}
+
+int PosixFileSystem::MissingFolder(std::string_view folder) const {
+  // Only a failed open shows a folder missing: a name that a listing lacks
+  // may still open (a mount made on demand, a hidden entry).
+  for (std::string_view at = folder;;) {
+    if (const auto listing = listings_.find(at); listing != listings_.end()) {
+      return listing->second.missing;
+    }
+    const std::size_t slash = at.rfind('/');
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == at.size()) return 0;
+    at = at.substr(0, slash);
+  }
 }
 
 std::optional<bool> PosixFileSystem::IsListedFile(const std::string& native) {
@@ -208,7 +219,7 @@ const PosixFileSystem::Listing& PosixFileSystem::ListFolder(std::string_view fol
   // Nothing can be found below a folder that is not there, so no name in it
   // needs a look of its own. Others are listed straight from the kernel:
   // O_DIRECTORY makes the check opendir makes with a status look.
-  if (const int missing = ListedMissing(folder); missing != 0) {
+  if (const int missing = MissingFolder(folder); missing != 0) {
     listing.complete = true;
     listing.missing = missing;
   } else if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -73,10 +73,13 @@ class PosixFileSystem : public FileSystem {
   // where that tells, else from the file's status; nothing where the name is
   // not in a complete listing, or no object answers to it.
   std::optional<bool> IsListedFile(const std::string& native);
-  // Where a listing made already (of the path's folder, or of one above it
-  // where that is not listed) is complete and lacks the next name, the error
-  // opening the path would meet; else 0.
+  // Where the listing of the path's folder, made already, is complete and
+  // lacks its last name, or the folder is missing, the error opening the
+  // path would meet; else 0.
   int ListedMissing(std::string_view native) const;
+  // Where the folder, or the nearest folder above it that was listed, was
+  // found not there, the error opening it met; else 0.
+  int MissingFolder(std::string_view folder) const;
   // Lists a folder once. One that is not there is a complete, empty listing.
   const Listing& ListFolder(std::string_view folder);
   // Appends the entries of an open folder, "." and ".." among them; false

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <string_view>
+#include <thread>
 
 #include "tests/test_support.h"
 
@@ -169,6 +172,28 @@ TEST_F(PosixFileSystemTest, AReadThatMissesGivesTheSystemsReason) {
       }
     }
   }
+}
+
+// A folder that its parent's listing does not show may still open: /proc
+// lists no thread but its process's first, yet every thread's folder opens.
+// The look-up tries such a folder even after listing the parent.
+TEST_F(PosixFileSystemTest, AFolderHiddenFromItsParentsListingIsStillFound) {
+  std::promise<pid_t> id;
+  std::promise<void> done;
+  const std::jthread thread([&] {
+    id.set_value(::gettid());
+    done.get_future().wait();
+  });
+  // Lets the thread end, and so be joined, however the test ends.
+  const struct Release {
+    std::promise<void>& done;
+    ~Release() { done.set_value(); }
+  } release{done};
+  const std::string folder = "/proc/" + std::to_string(id.get_future().get());
+  // A match in other letter case lists /proc.
+  EXPECT_TRUE(fs_.IsFile("/PROC/version"));
+  EXPECT_TRUE(fs_.IsFile(folder + "/status"));
+  EXPECT_NE(fs_.ReadFile(folder + "/status").View().find("Name:"), std::string_view::npos);
 }
 
 // A folder that may be searched but not listed: its files are still found
