@@ -86,6 +86,8 @@ class PosixFileSystem : public FileSystem {
   // where the listing failed before its end.
   bool ReadEntries(int dir, std::vector<std::pair<std::string, unsigned char>>& entries);
 
+  // What one call of the kernel's listing may fill: most folders come whole
+  // in one call, and the next finds the end.
   static constexpr std::size_t kEntriesBytes = std::size_t{64} << 10;
 
   TextMap<Listing> listings_;
