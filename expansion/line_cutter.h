@@ -95,7 +95,8 @@ inline bool LineCutter::Next(std::string_view& line) {
   if (pos_ == end_) return false;
   holds_marker_ = false;
   const char* stop = NextInteresting();
-  // The LF of a CR LF was taken with the line before.
+  // The LF of a CR LF that starts a block is passed here; any other was
+  // taken with the line before.
   if (stop < pos_) stop = NextInteresting();
   while (stop != end_ && *stop == kIncludeMarker.front()) {
     holds_marker_ = holds_marker_ || MarkerAt(stop);
@@ -106,6 +107,10 @@ inline bool LineCutter::Next(std::string_view& line) {
     pos_ = end_;
   } else if (*stop == '\r' && stop + 1 != end_ && stop[1] == '\n') {
     pos_ = stop + 2;
+    // The LF's bit is the next one, taken now rather than by the next line's
+    // scan. Where the LF starts the next block, the CR ended this one and
+    // no bit is left to clear.
+    bits_ &= bits_ - 1;
   } else {
     pos_ = stop + 1;
   }

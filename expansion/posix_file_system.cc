@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,12 @@ namespace {
 // Errors after which a name that differs in letter case may still exist.
 bool MayDifferInCase(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// The folder whose listing holds the last name of a native path, given where
+// its last slash is.
+std::string_view FolderOf(std::string_view native, std::size_t slash) {
+  return slash == std::string_view::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+}
+
 int OpenForReading(const std::string& native) {
   return ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
@@ -32,7 +39,11 @@ std::unique_ptr<FileSystem> NativeFileSystem() { return std::make_unique<PosixFi
 
 std::string NativePath(std::string_view path) {
   std::string native(path);
-  std::replace(native.begin(), native.end(), '\\', '/');
+  // A path holds few separators: each is found by a scan, not a byte loop.
+  for (std::size_t at = native.find('\\'); at != std::string::npos;
+       at = native.find('\\', at + 1)) {
+    native[at] = '/';
+  }
   return native;
 }
 
@@ -47,8 +58,12 @@ bool PosixFileSystem::IsFile(std::string_view path) {
 FileContent PosixFileSystem::ReadFile(std::string_view path) {
   const std::string native = NativePath(path);
   // errno is taken before FullPath, whose getcwd may change it.
-  int fd = OpenForReading(native);
-  int error = errno;
+  int fd = -1;
+  int error = ListedMissing(native);
+  if (error == 0) {
+    fd = OpenForReading(native);
+    error = errno;
+  }
   if (fd < 0 && MayDifferInCase(error)) {
     if (const auto real = MatchCase(native)) {
       fd = OpenForReading(*real);
@@ -143,27 +158,47 @@ std::optional<std::string> PosixFileSystem::MatchCase(std::string_view native) {
       real.append(component);
       continue;
     }
-    const Listing& listing = ListFolder(real.empty() ? std::string(".") : real);
-    const std::string name(component);
-    if (listing.exact.contains(name)) {
-      real.append(name);
+    const Listing& listing = ListFolder(real.empty() ? std::string_view(".") : real);
+    if (listing.exact.contains(component)) {
+      real.append(component);
       continue;
     }
-    const auto match = listing.folded.find(AsciiLower(name));
+    const auto match = listing.folded.find(AsciiLower(component));
     if (match == listing.folded.end()) return std::nullopt;
     real.append(match->second);
   }
   return real;
 }
 
+int PosixFileSystem::ListedMissing(std::string_view native) const {
+  const std::size_t slash = native.rfind('/');
+  if (slash + 1 == native.size()) return 0;
+  const std::string_view folder = FolderOf(native, slash);
+  const auto listing = listings_.find(folder);
+  if (listing != listings_.end() && listing->second.complete && listing->second.missing == 0) {
+    return listing->second.exact.contains(native.substr(slash + 1)) ? 0 : ENOENT;
+  }
+  return MissingFolder(folder);
+}
+
+int PosixFileSystem::MissingFolder(std::string_view folder) const {
+  // Only a failed open shows a folder missing: a name that a listing lacks
+  // may still open (a mount made on demand, a hidden entry).
+  for (std::string_view at = folder;;) {
+    if (const auto listing = listings_.find(at); listing != listings_.end()) {
+      return listing->second.missing;
+    }
+    const std::size_t slash = at.rfind('/');
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == at.size()) return 0;
+    at = at.substr(0, slash);
+  }
+}
+
 std::optional<bool> PosixFileSystem::IsListedFile(const std::string& native) {
   const std::size_t slash = native.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0               ? std::string("/")
-                                                        : native.substr(0, slash);
-  const Listing& listing = ListFolder(folder);
+  const Listing& listing = ListFolder(FolderOf(native, slash));
   if (listing.complete) {
-    const auto entry = listing.exact.find(native.substr(slash + 1));
+    const auto entry = listing.exact.find(std::string_view(native).substr(slash + 1));
     if (entry == listing.exact.end()) return std::nullopt;
     if (entry->second == DT_REG) return true;
     // A link is followed; some file systems leave every type unknown.
@@ -175,24 +210,47 @@ std::optional<bool> PosixFileSystem::IsListedFile(const std::string& native) {
   return false;
 }
 
-const PosixFileSystem::Listing& PosixFileSystem::ListFolder(const std::string& folder) {
-  const auto cached = listings_.find(folder);
+const PosixFileSystem::Listing& PosixFileSystem::ListFolder(std::string_view folder_text) {
+  const auto cached = listings_.find(folder_text);
   if (cached != listings_.end()) return cached->second;
+  std::string folder(folder_text);
   std::vector<std::pair<std::string, unsigned char>> entries;
   Listing listing;
-  if (const UniqueDir dir(::opendir(folder.c_str())); dir) {
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-      entries.emplace_back(entry->d_name, entry->d_type);
-    }
-    listing.complete = errno == 0;
+  // Nothing can be found below a folder that is not there, so no name in it
+  // needs a look of its own. Others are listed straight from the kernel:
+  // O_DIRECTORY makes the check opendir makes with a status look.
+  if (const int missing = MissingFolder(folder); missing != 0) {
+    listing.complete = true;
+    listing.missing = missing;
+  } else if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             dir.get() >= 0) {
+    listing.complete = ReadEntries(dir.get(), entries);
+  } else if (MayDifferInCase(errno)) {
+    listing.complete = true;
+    listing.missing = errno;
   }
   std::sort(entries.begin(), entries.end());
   for (auto& [name, type] : entries) {
     listing.folded.try_emplace(AsciiLower(name), name);
     listing.exact.emplace(std::move(name), type);
   }
-  return listings_.emplace(folder, std::move(listing)).first->second;
+  return listings_.emplace(std::move(folder), std::move(listing)).first->second;
+}
+
+bool PosixFileSystem::ReadEntries(int dir,
+                                  std::vector<std::pair<std::string, unsigned char>>& entries) {
+  if (!entries_buffer_) entries_buffer_ = std::make_unique_for_overwrite<char[]>(kEntriesBytes);
+  for (;;) {
+    const ssize_t got = ::getdents64(dir, entries_buffer_.get(), kEntriesBytes);
+    if (got == 0) return true;
+    if (got < 0) return false;
+    for (ssize_t at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, entries_buffer_.get() + at, offsetof(dirent64, d_name));
+      entries.emplace_back(entries_buffer_.get() + at + offsetof(dirent64, d_name), entry.d_type);
+      at += entry.d_reclen;
+    }
+  }
 }
 
 }  // namespace velkaro

@@ -2,10 +2,15 @@
 // platform where both slashes separate folders and names ignore letter case.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "expansion/file_system.h"
 
@@ -19,7 +24,9 @@ std::string NativePath(std::string_view path);
 // only by case, the first in byte order wins. Folder listings are cached for
 // the object's life, so make one per run: a name is looked up in its folder's
 // listing, which also tells a regular file from the rest, and only a link or
-// a folder that cannot be listed costs a look at the file itself.
+// a folder that cannot be listed costs a look at the file itself. A folder
+// that is not there lists as empty. Where a listing made already lacks the
+// exact name, ReadFile opens the match without trying the name as written.
 //
 // ReadFile opens without blocking, takes its one look at the open file (its
 // kind, size and identity), takes a shared open-file-description read lock
@@ -34,14 +41,28 @@ class PosixFileSystem : public FileSystem {
   std::string RealPath(std::string_view path) override;
 
  private:
+  // Hashes a name as its text, so that maps keyed by names are searched by
+  // any view of one without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  template <typename Value>
+  using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
   struct Listing {
     // False where the folder could not be listed: its names are then looked
     // at one by one.
     bool complete = false;
+    // Where the folder is not there, the error of opening it, which any name
+    // in it meets too; else 0.
+    int missing = 0;
     // Each name to its entry's type (DT_REG, DT_LNK, ...).
-    std::unordered_map<std::string, unsigned char> exact;
+    TextMap<unsigned char> exact;
     // Lower-cased name to the first entry in byte order that folds to it.
-    std::unordered_map<std::string, std::string> folded;
+    TextMap<std::string> folded;
   };
 
   // The name on disk of an existing object that matches the native path
@@ -52,9 +73,26 @@ class PosixFileSystem : public FileSystem {
   // where that tells, else from the file's status; nothing where the name is
   // not in a complete listing, or no object answers to it.
   std::optional<bool> IsListedFile(const std::string& native);
-  const Listing& ListFolder(const std::string& folder);
+  // Where the listing of the path's folder, made already, is complete and
+  // lacks its last name, or the folder is missing, the error opening the
+  // path would meet; else 0.
+  int ListedMissing(std::string_view native) const;
+  // Where the folder, or the nearest folder above it that was listed, was
+  // found not there, the error opening it met; else 0.
+  int MissingFolder(std::string_view folder) const;
+  // Lists a folder once. One that is not there is a complete, empty listing.
+  const Listing& ListFolder(std::string_view folder);
+  // Appends the entries of an open folder, "." and ".." among them; false
+  // where the listing failed before its end.
+  bool ReadEntries(int dir, std::vector<std::pair<std::string, unsigned char>>& entries);
 
-  std::unordered_map<std::string, Listing> listings_;
+  // What one call of the kernel's listing may fill: most folders come whole
+  // in one call, and the next finds the end.
+  static constexpr std::size_t kEntriesBytes = std::size_t{64} << 10;
+
+  TextMap<Listing> listings_;
+  // Where the kernel lists a folder's entries, made at the first listing.
+  std::unique_ptr<char[]> entries_buffer_;
 };
 
 }  // namespace velkaro

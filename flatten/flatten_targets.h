@@ -20,18 +20,23 @@ class StreamCodeView final : public CodeView {
       : out_(out), origins_(origins) {}
   void Clear() override { lines_ = bytes_ = 0; }
   void Append(std::string_view line) override {
-    if (out_ && origins_) {
-      out_->WriteLine(origins_->Take(), line);
-    } else if (out_) {
-      out_->WriteLine(line);
-    }
+    // Counted first, so that the write ends the call.
     ++lines_;
     bytes_ += line.size() + 2;
+    if (!out_) return;
+    if (origins_) {
+      AppendAfterOrigin(line);
+      return;
+    }
+    out_->WriteLine(line);
   }
   std::size_t LineCount() const override { return lines_; }
   std::size_t ByteCount() const override { return bytes_; }
 
  private:
+  // Out of line, so that a line without an origin keeps no registers.
+  void AppendAfterOrigin(std::string_view line);
+
   OutputStream* out_;
   OriginPrefix* origins_;
   std::size_t lines_ = 0;

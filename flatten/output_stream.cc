@@ -32,6 +32,8 @@ constexpr int kStandardError = 2;
 OutputStream::OutputStream(int fd)
     : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
+void OutputStream::WriteLineBeyondRoom(std::string_view text) { WriteLine({}, text); }
+
 void OutputStream::Flush() {
   const std::size_t used = used_;
   used_ = 0;

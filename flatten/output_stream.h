@@ -43,7 +43,18 @@ class OutputStream {
   OutputStream& operator=(const OutputStream&) = delete;
 
   // The text followed by a line feed.
-  void WriteLine(std::string_view text) { WriteLine({}, text); }
+  void WriteLine(std::string_view text) {
+    if (text.size() >= kCapacity - used_) {
+      WriteLineBeyondRoom(text);
+      return;
+    }
+    char* const at = buffer_.get() + used_;
+    at[text.size()] = '\n';
+    used_ += text.size() + 1;
+    // The copy comes last, so that it ends the caller's work: a line costs
+    // the copy and little more.
+    std::char_traits<char>::copy(at, text.data(), text.size());
+  }
   // The prefix and the text, then a line feed.
   void WriteLine(std::string_view prefix, std::string_view text) {
     const std::size_t size = prefix.size() + text.size() + 1;
@@ -67,6 +78,9 @@ class OutputStream {
   static constexpr std::size_t kCapacity = 1 << 20;
 
  private:
+  // A line that does not fit in what is left of the buffer, out of line so
+  // that the common case keeps no registers.
+  void WriteLineBeyondRoom(std::string_view text);
   void WriteAll(std::string_view bytes) { WriteToDescriptor(fd_, bytes); }
   void Copy(std::string_view bytes) {
     std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());

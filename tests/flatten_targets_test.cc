@@ -33,6 +33,30 @@ TEST(StderrMessagesTest, ShowsEachMessageOnALineOfStandardErrorNamingTheProgram)
             "velkaro-flatten: " + std::string(kPathErrorMessage) + "\nvelkaro-flatten: \n");
 }
 
+// The code view streams each line with its line feed, whether it fits in
+// what is left of the buffer, fills it to the byte, or is longer than the
+// whole buffer; the counts are the lines' with CR LF ends.
+TEST(StreamCodeViewTest, WritesEveryLineWholeWhateverItsSizeAgainstTheBuffer) {
+  constexpr std::size_t kRoom = OutputStream::kCapacity;
+  const std::size_t sizes[] = {0, 5, kRoom - 7, 0, 1, kRoom - 1, kRoom, 3, kRoom + 1, 2 * kRoom, 0};
+  std::string expected;
+  std::size_t bytes = 0;
+  // Standard output's descriptor, which the capture redirects.
+  OutputStream out(1);
+  StreamCodeView view(&out);
+  testing::internal::CaptureStdout();
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    const std::string line(sizes[i], static_cast<char>('a' + i));
+    view.Append(line);
+    expected.append(line).push_back('\n');
+    bytes += line.size() + 2;
+  }
+  out.Flush();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+  EXPECT_EQ(view.LineCount(), std::size(sizes));
+  EXPECT_EQ(view.ByteCount(), bytes);
+}
+
 // What --tree writes for a run over the roots, and the error that ended it.
 struct TreeRun {
   std::string tree;

@@ -61,6 +61,34 @@ TEST(LineCutter, FinalLineEndMakesNoDifference) {
   EXPECT_EQ(Cut("one\ntwo\n"), Cut("one\ntwo"));
 }
 
+// The content is scanned in blocks: each kind of line end, with the line
+// before it of every length across two blocks, cuts as a byte-by-byte cut
+// does, whether the CR and LF of a pair fall in one block or two.
+TEST(LineCutter, CutsAlikeWhereverALineEndFallsAgainstTheBlocks) {
+  const auto by_bytes = [](std::string_view content) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+      if (content[i] != '\r' && content[i] != '\n') {
+        line.push_back(content[i]);
+        continue;
+      }
+      if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+  };
+  for (std::size_t length = 0; length < 140; ++length) {
+    for (const std::string_view end : {"\r\n", "\n", "\r", "\r\r\n", "\n\r"}) {
+      const std::string line(length, static_cast<char>('a' + length % 26));
+      const std::string content = line + std::string(end) + line + "\r\nlast\r\n";
+      EXPECT_EQ(Cut(content), by_bytes(content)) << length << " " << end.size();
+    }
+  }
+}
+
 // Every line is told whether it holds the include marker, as IsIncludeLine
 // tells it, wherever the marker falls against the blocks the content is
 // scanned in, and however the content ends.

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <string_view>
+#include <thread>
 
 #include "tests/test_support.h"
 
@@ -99,6 +102,114 @@ TEST_F(PosixFileSystemTest, ReadsEveryByteAndIdentifiesTheFile) {
   EXPECT_EQ(fs_.ReadFile(Path("Code\\World.dm")).id, direct);
   EXPECT_NE(fs_.ReadFile(Path("code/mobs/human.dm")).id, direct);
   EXPECT_EQ(fs_.ReadFile(tree_.Write("code/empty.dm", "")).size, 0u);
+}
+
+// The read takes what the look-up found: once a listing has shown the name
+// only in another letter case, the read opens that match, even where a file
+// of the exact name has come since.
+TEST_F(PosixFileSystemTest, AReadAfterTheLookUpOpensTheMatchItFound) {
+  tree_.Write("case/AB.dm", "upper");
+  tree_.Write("Deep/Er/x.dm", "deep");
+  ASSERT_TRUE(fs_.IsFile(Path("case/ab.dm")));
+  tree_.Write("case/ab.dm", "lower");
+  EXPECT_EQ(fs_.ReadFile(Path("case/ab.dm")).View(), "upper");
+  // A fresh look-up lists the folder again.
+  EXPECT_EQ(PosixFileSystem().ReadFile(Path("case/ab.dm")).View(), "lower");
+
+  // The same through folders not there as written, and one below them that
+  // the look-up never listed.
+  ASSERT_TRUE(fs_.IsFile(Path("deep/er/X.dm")));
+  tree_.Write("deep/er/X.dm", "exact");
+  EXPECT_EQ(fs_.ReadFile(Path("deep/er/X.dm")).View(), "deep");
+  EXPECT_EQ(fs_.ReadFile(Path("deep/er/../er/X.dm")).View(), "deep");
+}
+
+// The listing is read in pieces the size of a buffer: a folder of many long
+// names takes several, and every name is found, in any letter case.
+TEST_F(PosixFileSystemTest, EveryNameOfALargeFolderIsFound) {
+  const std::string padding(100, 'n');
+  for (int i = 0; i < 2000; ++i) {
+    tree_.Write("large/" + padding + std::to_string(i) + ".dm", std::to_string(i));
+  }
+  for (int i = 0; i < 2000; i += 97) {
+    const std::string name = "LARGE\\" + padding + std::to_string(i) + ".DM";
+    EXPECT_TRUE(fs_.IsFile(Path(name))) << i;
+    EXPECT_EQ(fs_.ReadFile(Path(name)).View(), std::to_string(i));
+  }
+  EXPECT_FALSE(fs_.IsFile(Path("large/" + padding + "2000.dm")));
+}
+
+// A folder that cannot be listed leaves each name to a look of its own: a
+// folder that is a loop of links is never there, and the read names why.
+// A read whose path misses gives the reason opening it gives, whether or
+// not a look-up listed its folders first.
+TEST_F(PosixFileSystemTest, AReadThatMissesGivesTheSystemsReason) {
+  std::filesystem::create_symlink("loop", tree_.root() / "loop");
+  const struct {
+    const char* path;
+    int reason;
+  } cases[] = {
+      {"loop/x.dm", ELOOP},
+      {"code/missing.dm", ENOENT},
+      {"code/gone/x.dm", ENOENT},
+      {"Code/Gone/x.dm", ENOENT},
+      {"code/world.dm/inside", ENOTDIR},
+      {"code/world.dm/inside/x.dm", ENOTDIR},
+  };
+  for (const bool looked_up : {false, true}) {
+    PosixFileSystem fs;
+    for (const auto& c : cases) {
+      if (looked_up) {
+        EXPECT_FALSE(fs.IsFile(Path(c.path))) << c.path;
+      }
+      try {
+        fs.ReadFile(Path(c.path));
+        ADD_FAILURE() << c.path << " was read";
+      } catch (const FileError& error) {
+        EXPECT_EQ(error.what(),
+                  "Cannot open file \"" + Path(c.path) + "\". " + std::strerror(c.reason))
+            << (looked_up ? "after the look-up" : "alone");
+      }
+    }
+  }
+}
+
+// A folder that its parent's listing does not show may still open: /proc
+// lists no thread but its process's first, yet every thread's folder opens.
+// The look-up tries such a folder even after listing the parent.
+TEST_F(PosixFileSystemTest, AFolderHiddenFromItsParentsListingIsStillFound) {
+  std::promise<pid_t> id;
+  std::promise<void> done;
+  const std::jthread thread([&] {
+    id.set_value(::gettid());
+    done.get_future().wait();
+  });
+  // Lets the thread end, and so be joined, however the test ends.
+  const struct Release {
+    std::promise<void>& done;
+    ~Release() { done.set_value(); }
+  } release{done};
+  const std::string folder = "/proc/" + std::to_string(id.get_future().get());
+  // A match in other letter case lists /proc.
+  EXPECT_TRUE(fs_.IsFile("/PROC/version"));
+  EXPECT_TRUE(fs_.IsFile(folder + "/status"));
+  EXPECT_NE(fs_.ReadFile(folder + "/status").View().find("Name:"), std::string_view::npos);
+}
+
+// A folder that may be searched but not listed: its files are still found
+// by their exact names, each by a look of its own, and no other case
+// matches. The superuser lists any folder whatever its mode, so only
+// another user can see this.
+TEST_F(PosixFileSystemTest, AFolderThatCannotBeListedFindsExactNamesOnly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may list any folder";
+  tree_.Write("hidden/inner.dm", "inner");
+  const std::filesystem::path hidden = tree_.root() / "hidden";
+  std::filesystem::permissions(hidden, std::filesystem::perms::owner_exec);
+  EXPECT_TRUE(fs_.IsFile(Path("hidden/inner.dm")));
+  EXPECT_EQ(fs_.ReadFile(Path("hidden/inner.dm")).View(), "inner");
+  EXPECT_FALSE(fs_.IsFile(Path("hidden/Inner.dm")));
+  EXPECT_FALSE(fs_.IsFile(Path("hidden/other.dm")));
+  std::filesystem::permissions(hidden, std::filesystem::perms::owner_all);
 }
 
 // Files of /proc claim a size of 0 and those of sysfs a page, whatever they
