@@ -22,14 +22,14 @@ namespace velkaro {
 // ReadFile shares the file with readers only, so it fails while another
 // handle has the file open for writing (or refuses to share it with readers),
 // and names the file in that error. IsFile opens a file as ReadFile does and
-// keeps it open for the ReadFile of the same path text that follows, which
-// takes that handle rather than open the file again; whatever else comes
-// first that reaches the disk (another IsFile, another ReadFile, a RealPath
-// of another file) closes it, so at most one file is open at a time. A file
-// IsFile cannot open so, held for writing elsewhere, say, is looked at
-// without access rights and read by ReadFile, which tells why it cannot be. A file's identity is
-// its volume serial number and file index. Error texts are the system's messages, in UTF-8, a file
-// the look-up did not find included.
+// keeps it open for the ReadFile of the same path that follows, which takes
+// that handle rather than open the file again; whatever else reaches the disk
+// first (another IsFile, another ReadFile, a RealPath of another file) closes
+// it, so at most one file is open at a time. Where IsFile cannot open a file
+// so (another program holds it for writing, say), it looks at it without
+// access rights, and ReadFile tells why it cannot be read. A file's identity
+// is its volume serial number and file index. Error texts are the system's
+// messages, in UTF-8, a file the look-up did not find included.
 //
 // RealPath is the path the system gives for the opened file: absolute, with
 // backslashes, dots and links resolved and each name as the disk spells it;
