@@ -18,21 +18,6 @@
 namespace velkaro {
 namespace {
 
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // An open without access rights asks nothing of the file's sharing, so it
@@ -69,18 +54,13 @@ std::wstring LongPath(std::string_view path) {
   return LR"(\\?\)" + *full;
 }
 
-UniqueHandle Open(std::string_view path, DWORD access, DWORD share) {
-  return UniqueHandle(::CreateFileW(LongPath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-}
-
 // A regular file on a disk: not a device, pipe or console behind a file name,
 // and not a folder. Its basic information asks nothing of its volume, which
 // is slow to reach under Wine.
-bool IsDiskFile(const UniqueHandle& file) {
+bool IsDiskFile(HANDLE file) {
   FILE_BASIC_INFO info;
-  return ::GetFileType(file.get()) == FILE_TYPE_DISK &&
-         ::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info) &&
+  return ::GetFileType(file) == FILE_TYPE_DISK &&
+         ::GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof info) &&
          (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -109,23 +89,56 @@ constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6)
 
 std::unique_ptr<FileSystem> NativeFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 
+void WindowsFileSystem::HandleCloser::operator()(void* handle) const { ::CloseHandle(handle); }
+
+WindowsFileSystem::Handle WindowsFileSystem::Open(const std::wstring& long_path, DWORD access,
+                                                  DWORD share) {
+  const HANDLE file = ::CreateFileW(long_path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  return Handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+std::optional<WindowsFileSystem::Found> WindowsFileSystem::TakeFound(
+    const std::wstring& long_path) {
+  std::optional<Found> found = std::exchange(found_, std::nullopt);
+  if (found && found->long_path == long_path) return found;
+  return std::nullopt;
+}
+
 bool WindowsFileSystem::IsFile(std::string_view path) {
+  found_.reset();
   if (path.empty() || IsSeparator(static_cast<unsigned char>(path.back()))) return false;
-  const UniqueHandle file = Open(path, 0, kShareAll);
-  return file.valid() && IsDiskFile(file);
+  std::wstring long_path = LongPath(path);
+  // Opened as the read that follows wants it.
+  if (Handle file = Open(long_path, GENERIC_READ, FILE_SHARE_READ)) {
+    if (!IsDiskFile(file.get())) return false;
+    found_ = Found{std::move(long_path), std::move(file)};
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+  // Held for writing elsewhere, say, or not to be read: an open without
+  // access rights still tells what it is.
+  const Handle file = Open(long_path, 0, kShareAll);
+  return file && IsDiskFile(file.get());
 }
 
 FileContent WindowsFileSystem::ReadFile(std::string_view path) {
-  const UniqueHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ);
+  const std::wstring long_path = LongPath(path);
+  std::optional<Found> found = TakeFound(long_path);
+  const bool looked_at = found.has_value();
+  // Any other file the look-up left open is closed by now.
+  const Handle file =
+      looked_at ? std::move(found->file) : Open(long_path, GENERIC_READ, FILE_SHARE_READ);
   // The error is taken before FullPath, whose calls may change it.
-  if (!file.valid()) {
+  if (!file) {
     const DWORD error = ::GetLastError();
     throw CannotOpen(FullPath(path), SystemMessage(error));
   }
   FILE_STANDARD_INFO standard;
   const std::optional<std::wstring> real = FinalPath(file.get());
   std::optional<FileId> id;
-  if (!IsDiskFile(file) ||
+  if (!(looked_at || IsDiskFile(file.get())) ||
       !::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard) ||
       !(id = Identify(file.get(), real))) {
     throw CannotOpen(FullPath(path), "Not a regular file");
@@ -220,9 +233,16 @@ std::string WindowsFileSystem::MissingFileReason() { return SystemMessage(ERROR_
 
 std::string WindowsFileSystem::RealPath(std::string_view path) {
   if (last_read_ && path == last_read_->full_path) return last_read_->real_path;
-  const UniqueHandle file = Open(path, 0, kShareAll);
-  const std::optional<std::wstring> real =
-      file.valid() ? FinalPath(file.get()) : std::optional<std::wstring>();
+  // The file the look-up has just found is asked through its handle, which
+  // stays open for the read.
+  const std::wstring long_path = LongPath(path);
+  std::optional<std::wstring> real;
+  if (found_ && found_->long_path == long_path) {
+    real = FinalPath(found_->file.get());
+  } else {
+    found_.reset();
+    if (const Handle file = Open(long_path, 0, kShareAll)) real = FinalPath(file.get());
+  }
   return real ? Shown(*real) : FullPath(path);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,15 @@ namespace velkaro {
 //
 // ReadFile shares the file with readers only, so it fails while another
 // handle has the file open for writing (or refuses to share it with readers),
-// and names the file in that error. A file's identity is its volume serial
-// number and file index. Error texts are the system's messages, in UTF-8,
-// a file the look-up did not find included.
+// and names the file in that error. IsFile opens a file as ReadFile does and
+// keeps it open for the ReadFile of the same path that follows, which takes
+// that handle rather than open the file again; whatever else reaches the disk
+// first (another IsFile, another ReadFile, a RealPath of another file) closes
+// it, so at most one file is open at a time. Where IsFile cannot open a file
+// so (another program holds it for writing, say), it looks at it without
+// access rights, and ReadFile tells why it cannot be read. A file's identity
+// is its volume serial number and file index. Error texts are the system's
+// messages, in UTF-8, a file the look-up did not find included.
 //
 // RealPath is the path the system gives for the opened file: absolute, with
 // backslashes, dots and links resolved and each name as the disk spells it;
@@ -37,6 +44,24 @@ class WindowsFileSystem : public FileSystem {
   std::string MissingFileReason() override;
 
  private:
+  struct HandleCloser {
+    void operator()(void* handle) const;
+  };
+  // An open HANDLE; empty where the open failed.
+  using Handle = std::unique_ptr<void, HandleCloser>;
+
+  // The file the last IsFile found, by its full path in the long form.
+  struct Found {
+    std::wstring long_path;
+    Handle file;
+  };
+
+  // CreateFileW of an existing file by its full path in the long form.
+  static Handle Open(const std::wstring& long_path, unsigned long access, unsigned long share);
+  // What IsFile left open, where it is the file at that path; whatever it is,
+  // it is no longer kept.
+  std::optional<Found> TakeFound(const std::wstring& long_path);
+
   // The identity of an open file (a HANDLE) whose path the system gives as
   // REAL, or nothing where the system cannot give it.
   std::optional<FileId> Identify(void* file, const std::optional<std::wstring>& real);
@@ -53,6 +78,7 @@ class WindowsFileSystem : public FileSystem {
     std::string real_path;
   };
   std::optional<LastRead> last_read_;
+  std::optional<Found> found_;
 };
 
 }  // namespace velkaro

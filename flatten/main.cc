@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "flatten/definition_rows.h"
 #include "flatten/flatten_targets.h"
 #include "flatten/include_tree.h"
+#include "flatten/output_stream.h"
 
 #ifdef _WIN32
 #include "expansion/windows_text.h"
@@ -79,6 +79,18 @@ int UsageError(const std::string& why) {
   return 2;
 }
 
+// The help or the version, on standard output as the code is written.
+int WriteAnswer(std::string_view text) {
+  try {
+    WriteToDescriptor(STDOUT_FILENO, text);
+  } catch (const OutputClosed&) {
+  } catch (const OutputError& error) {
+    WriteError("velkaro-flatten: " + std::string(error.what()) + "\n");
+    return 1;
+  }
+  return 0;
+}
+
 int Flatten(const Options& options) {
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   OutputStream out(STDOUT_FILENO);
@@ -132,8 +144,9 @@ int Flatten(const Options& options) {
     return exit_status;
   }
   if (options.stats) {
-    std::fprintf(stderr, "Line Count: %zu\nTotal Bytes: %zu\nTotal Files: %zu\n", status.lines,
-                 status.bytes, status.files);
+    WriteError("Line Count: " + std::to_string(status.lines) +
+               "\nTotal Bytes: " + std::to_string(status.bytes) +
+               "\nTotal Files: " + std::to_string(status.files) + "\n");
   }
   return exit_status;
 }
@@ -184,11 +197,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
                                     : options.outside_definitions.undefines;
         names.push_back(std::move(value));
       } else if (arg == "--help" || arg == "-h") {
-        std::fputs(velkaro::kUsage, stdout);
-        return 0;
+        return velkaro::WriteAnswer(velkaro::kUsage);
       } else if (arg == "--version") {
-        std::puts("velkaro-flatten " VELKARO_VERSION);
-        return 0;
+        return velkaro::WriteAnswer("velkaro-flatten " VELKARO_VERSION "\n");
       } else {
         return velkaro::UsageError("unknown option '" + std::string(arg) + "'");
       }

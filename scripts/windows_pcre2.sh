@@ -2,8 +2,9 @@
 # Builds PCRE2's 8-bit library (with its JIT) for 64-bit Windows
 # (x86_64-w64-mingw32, posix threads) from Debian's source package, once,
 # into a cache folder outside the clone named by its version and the
-# toolchain, and prints that folder (the last line of output). A static
-# library: the window links it in, so nothing more ships beside it.
+# toolchain, and prints that folder (the last line of output); one started
+# while another builds waits for it. A static library: the window links it
+# in, so nothing more ships beside it.
 #
 # Usage: scripts/windows_pcre2.sh
 #
@@ -23,6 +24,13 @@ cache_root=${VELKARO_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/velkaro}
 prefix=$cache_root/windows-pcre2-${version}-${triplet}-gcc${gcc_version}
 work=$prefix.work
 
+# Runs sharing the cache take turns, as windows_qt.sh's do.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/windows-pcre2.lock"
+if ! flock -n 9; then
+  echo "windows_pcre2.sh: waiting for another run building $prefix" >&2
+  flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0

@@ -6,10 +6,13 @@
 #include <io.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "flatten/output_stream.h"
+#include "tests/test_support.h"
 
 namespace velkaro {
 namespace {
@@ -64,6 +67,70 @@ TEST(WindowsConsoleTest, EachLineShowsItsLettersWhateverTheConsolesCodePage) {
                 L"velkaro-flatten: Cannot open file \"C:\\\u00fc ber\\x.dm\".",
             }));
   ::_close(fd);
+  ::FreeConsole();
+}
+
+// A handle closed with its owner.
+using OwnedHandle = std::unique_ptr<void, decltype(&::CloseHandle)>;
+OwnedHandle Own(HANDLE handle) { return {handle, &::CloseHandle}; }
+
+// The flattener beside the tests in the build tree, run in this process's
+// console with its standard output and error on SCREEN; gives its exit code.
+DWORD RunFlattener(HANDLE screen, const std::wstring& arguments) {
+  std::vector<wchar_t> self(MAX_PATH * 4);
+  EXPECT_GT(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())), 0u);
+  const std::filesystem::path flattener =
+      std::filesystem::path(self.data()).parent_path().parent_path() / "flatten" /
+      "velkaro-flatten.exe";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = screen;
+  startup.hStdError = screen;
+  std::wstring command = L"\"" + flattener.wstring() + L"\" " + arguments;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << flattener;
+    return ~DWORD{0};
+  }
+  const OwnedHandle child = Own(process.hProcess);
+  const OwnedHandle thread = Own(process.hThread);
+  ::WaitForSingleObject(child.get(), 30'000);
+  DWORD code = ~DWORD{0};
+  ::GetExitCodeProcess(child.get(), &code);
+  return code;
+}
+
+// The help and the counts, too, reach a console as their letters, in a code
+// page (EBCDIC) whose bytes are not even ASCII's.
+TEST(WindowsConsoleTest, TheFlattenersHelpAndCountsShowTheirLettersWhateverTheCodePage) {
+  ::FreeConsole();
+  if (!::AllocConsole()) GTEST_SKIP() << "no console to be had";
+  if (!::SetConsoleOutputCP(37)) GTEST_SKIP() << "no EBCDIC code page";
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  test::TempTree tree;
+  const std::string root = tree.Write("root.dme", "one line\n");
+  const struct {
+    std::wstring arguments;
+    std::vector<std::wstring> rows;
+  } cases[] = {
+      {L"--help",
+       {L"Usage: velkaro-flatten [--list | --tree | --origins | --definitions |",
+        L"                        --chain DMPATH | --duplicates] [--stats] ROOT..."}},
+      {L"--stats \"" + std::filesystem::path(root).wstring() + L"\"",
+       {L"one line", L"Line Count: 1", L"Total Bytes: 10", L"Total Files: 1"}},
+  };
+  for (const auto& c : cases) {
+    const HANDLE made = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                                    CONSOLE_TEXTMODE_BUFFER, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    const OwnedHandle screen = Own(made);
+    EXPECT_EQ(RunFlattener(screen.get(), c.arguments), 0u) << c.rows.front();
+    EXPECT_EQ(ScreenRows(screen.get(), static_cast<short>(c.rows.size())), c.rows);
+  }
   ::FreeConsole();
 }
 

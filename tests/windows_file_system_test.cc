@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,81 @@ TEST_F(WindowsFileSystemTest, AFileOpenForWritingElsewhereIsRefused) {
   const Handle reader = OpenOther(path, GENERIC_READ, FILE_SHARE_READ);
   ASSERT_TRUE(reader.valid());
   EXPECT_EQ(fs_.ReadFile(path).View(), "world");
+}
+
+// Whether another handle may open the file for writing now, as an editor
+// saving it would: not while the file system holds it for reading. (Wine
+// counts no handles, so this is what shows a file still open.)
+bool WritableElsewhere(const std::string& path) {
+  return OpenOther(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
+      .valid();
+}
+
+// The file a look-up finds stays open, as the read wants it, for the read of
+// that path that follows; whatever else reaches the disk first closes it, and
+// so does the file system's end. At most one file is open at a time.
+TEST_F(WindowsFileSystemTest, TheFileALookUpFoundIsHeldOnlyUntilTheNextCall) {
+  const std::string world = Path("code/world.dm");
+  const std::string human = Path("code/mobs/human.dm");
+  const struct {
+    const char* next;
+    std::function<void(WindowsFileSystem&)> call;
+    const std::string* held;
+  } cases[] = {
+      {"the read of the path", [&](auto& fs) { EXPECT_EQ(fs.ReadFile(world).View(), "world"); },
+       nullptr},
+      {"the read of another spelling",
+       [&](auto& fs) { EXPECT_EQ(fs.ReadFile(Path("Code\\World.DM")).View(), "world"); }, nullptr},
+      {"the read of another file", [&](auto& fs) { EXPECT_EQ(fs.ReadFile(human).View(), "human"); },
+       nullptr},
+      {"a look-up that finds another file", [&](auto& fs) { EXPECT_TRUE(fs.IsFile(human)); },
+       &human},
+      {"a look-up that finds nothing",
+       [&](auto& fs) { EXPECT_FALSE(fs.IsFile(Path("code/missing.dm"))); }, nullptr},
+      {"the real path of another file", [&](auto& fs) { fs.RealPath(human); }, nullptr},
+      {"the real path of the file", [&](auto& fs) { fs.RealPath(fs.FullPath(world)); }, &world},
+      {"its full path", [&](auto& fs) { fs.FullPath(world); }, &world},
+  };
+  for (const auto& c : cases) {
+    {
+      WindowsFileSystem fs;
+      ASSERT_TRUE(fs.IsFile(world)) << c.next;
+      EXPECT_FALSE(WritableElsewhere(world)) << "after the look-up, before " << c.next;
+      c.call(fs);
+      for (const std::string* file : {&world, &human}) {
+        EXPECT_EQ(WritableElsewhere(*file), file != c.held) << *file << " after " << c.next;
+      }
+    }
+    EXPECT_TRUE(WritableElsewhere(world) && WritableElsewhere(human))
+        << "once the file system is gone, after " << c.next;
+  }
+}
+
+// Every file is closed again before its lines are walked: at each line the
+// walk hands on, no file of the walk is held.
+TEST_F(WindowsFileSystemTest, NoFileIsOpenWhileItsLinesAreWalked) {
+  const std::string root = tree_.Write("root.dme", "root 1\n#include \"code\\world.dm\"\nroot 2\n");
+  tree_.Write("code/world.dm", "world 1\n#include \"mobs\\human.dm\"\nworld 2\n");
+  tree_.Write("code/mobs/human.dm", "human 1\n");
+  struct HeldAtEachStep : ProgressHook {
+    void Progress() override {
+      std::string step;
+      for (const std::string& file : files) {
+        if (!WritableElsewhere(file)) step += file + " ";
+      }
+      held.push_back(step);
+    }
+    std::vector<std::string> files;
+    std::vector<std::string> held;
+  } progress;
+  progress.files = {root, Path("code/world.dm"), Path("code/mobs/human.dm")};
+  test::Recorder recorder;
+  recorder.files.Append(root);
+  ExpandFileList({recorder.code, recorder.files, progress, recorder.messages}, fs_);
+  EXPECT_EQ(recorder.code.lines,
+            (std::vector<std::string>{"root 1", "world 1", "human 1", "world 2", "root 2"}));
+  // One step for each line and each followed include.
+  EXPECT_EQ(progress.held, std::vector<std::string>(7, ""));
 }
 
 // The helper program beside this test holds the file open for writing until
