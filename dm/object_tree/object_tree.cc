@@ -116,16 +116,16 @@ void ObjectTree::DropLast(std::optional<DefinitionId> owner) {
     runs_[kept++] = run;
   }
   runs_.resize(kept);
+  last_owner_ = runs_.empty() ? -1 : runs_.back().owner;
 }
 
-void ObjectTree::OwnLinesFrom(std::size_t run_line, std::optional<DefinitionId> owner) {
-  const std::uint32_t id = owner.value_or(kNone);
-  if (!runs_.empty() && runs_.back().owner == id) return;
+void ObjectTree::StartRun(std::size_t run_line, std::uint32_t owner) {
+  last_owner_ = owner;
   if (!runs_.empty() && runs_.back().first_line == run_line) {
     runs_.pop_back();
-    if (!runs_.empty() && runs_.back().owner == id) return;
+    if (!runs_.empty() && runs_.back().owner == owner) return;
   }
-  runs_.push_back({static_cast<std::uint32_t>(run_line), id});
+  runs_.push_back({static_cast<std::uint32_t>(run_line), owner});
 }
 
 std::optional<DefinitionId> ObjectTree::DefinitionAt(std::size_t run_line) const {
