@@ -29,13 +29,17 @@ enum class Frame : std::uint8_t { kString, kMultilineString, kExpression };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
-// Bits set, without the call a target lacking a popcount instruction makes
-// of std::popcount.
-int CountBits(std::uint32_t mask) {
-  mask = mask - ((mask >> 1) & 0x55555555u);
-  mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
-  mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
-  return static_cast<int>((mask * 0x01010101u) >> 24);
+// The bits set in `opens` less those in `closes`, both counted at once,
+// without the call a target lacking a popcount instruction makes of
+// std::popcount.
+int OpensLessCloses(std::uint32_t opens, std::uint32_t closes) {
+  std::uint64_t bits = opens | static_cast<std::uint64_t>(closes) << 32;
+  bits = bits - ((bits >> 1) & 0x5555555555555555u);
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  // Each half's byte counts summed into its top byte.
+  bits *= 0x01010101u;
+  return static_cast<int>((bits >> 24) & 0xFF) - static_cast<int>(bits >> 56);
 }
 
 // The first `size` bytes from `p`, zeros after them: the line's last bytes,
@@ -68,26 +72,29 @@ std::uint32_t CommentOpens(std::uint32_t slash, std::uint32_t star) {
 void Settle(std::int64_t& depth) {
   if (depth < 0) depth = 0;
 }
-// Counts the brackets of the bytes `run` of a block.
-void CountRun(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes, std::uint32_t slashes,
-              std::uint32_t run) {
-  opens &= run;
-  closes &= run;
-  if ((opens | closes) == 0) {
-    if (depth < 0 && (slashes & run) != 0) depth = 0;
-    return;
-  }
-  slashes &= run;
-  // Only at a slash after a closer can the count be below zero.
-  if (depth >= 0) slashes &= ~((closes & (0u - closes)) * 2 - 1);
+// Counts the brackets of the bytes `run` of a block, stopping at each slash
+// after a closer.
+void CountRunAtSlashes(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes,
+                       std::uint32_t slashes) {
   for (; slashes != 0; slashes &= slashes - 1) {
     const std::uint32_t before = (slashes & (0u - slashes)) - 1;
-    depth += CountBits(opens & before) - CountBits(closes & before);
+    depth += OpensLessCloses(opens & before, closes & before);
     Settle(depth);
     opens &= ~before;
     closes &= ~before;
   }
-  depth += CountBits(opens) - CountBits(closes);
+  depth += OpensLessCloses(opens, closes);
+}
+// Counts the brackets of the bytes `run` of a block.
+void CountRun(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes,
+              std::uint32_t slashes, std::uint32_t run) {
+  opens &= run;
+  closes &= run;
+  slashes &= run;
+  // Only at a slash after a closer can the count be below zero.
+  if (depth >= 0) slashes &= ~((closes & (0u - closes)) * 2 - 1);
+  if (slashes != 0) return CountRunAtSlashes(depth, opens, closes, slashes);
+  if ((opens | closes) != 0) depth += OpensLessCloses(opens, closes);
 }
 
 // Of code outside strings and comments, its bytes that stop a skim (" ' { }),
