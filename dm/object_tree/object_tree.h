@@ -150,6 +150,8 @@ class ObjectTree {
   std::optional<TypeId> FindChild(TypeId parent, NameId name) const;
   std::optional<NameId> FindName(std::string_view text) const;
   std::optional<TypeId> BuiltInParent(TypeId type) const;
+  // The type's path, with room after it for `room` bytes more.
+  std::string TypePath(TypeId type, std::size_t room) const;
 
   // Every name's text end to end; a name's end is where the next starts.
   std::vector<char> name_text_;

@@ -86,8 +86,8 @@ void CountRunAtSlashes(std::int64_t& depth, std::uint32_t opens, std::uint32_t c
   depth += OpensLessCloses(opens, closes);
 }
 // Counts the brackets of the bytes `run` of a block.
-void CountRun(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes,
-              std::uint32_t slashes, std::uint32_t run) {
+void CountRun(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes, std::uint32_t slashes,
+              std::uint32_t run) {
   opens &= run;
   closes &= run;
   slashes &= run;
