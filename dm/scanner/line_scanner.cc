@@ -85,9 +85,10 @@ void CountRunAtSlashes(std::int64_t& depth, std::uint32_t opens, std::uint32_t c
   }
   depth += OpensLessCloses(opens, closes);
 }
-// Counts the brackets of the bytes `run` of a block.
-void CountRun(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes, std::uint32_t slashes,
-              std::uint32_t run) {
+// Counts the brackets of the bytes `run` of a block. Inline: it runs for
+// nearly every block.
+inline void CountRun(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes,
+                     std::uint32_t slashes, std::uint32_t run) {
   opens &= run;
   closes &= run;
   slashes &= run;
@@ -163,10 +164,13 @@ CodeBits ClassifyCode(const char* wide) {
 const char* SkimCode(const char* p, const char* end, const char* readable_end,
                      std::int64_t& depth) {
   for (; p < end; p += kWide) {
-    const auto left = static_cast<std::size_t>(end - p);
-    const CodeBits bits = readable_end - p >= static_cast<std::ptrdiff_t>(kWide)
-                              ? ClassifyCode(p)
-                              : ClassifyCode(Padded<kWide>(p, left).data());
+    std::array<char, kWide> padded;
+    const char* wide = p;
+    if (readable_end - p < static_cast<std::ptrdiff_t>(kWide)) {
+      padded = Padded<kWide>(p, static_cast<std::size_t>(end - p));
+      wide = padded.data();
+    }
+    const CodeBits bits = ClassifyCode(wide);
     const std::uint32_t in_line = Before<kWide>(p, end);
     const std::uint32_t stops = (bits.stops | CommentOpens<kWide>(bits.slash, bits.star)) & in_line;
     CountRun(depth, bits.opens, bits.closes, bits.slash,
@@ -344,10 +348,13 @@ class Scanner {
   // p_, or the line's end.
   void ReadBlock(LineScan& scan) {
     const char* const block = p_;
-    const BlockBits bits =
-        readable_end_ - block >= static_cast<std::ptrdiff_t>(kBlock)
-            ? Classify(block)
-            : Classify(Padded<kBlock>(block, static_cast<std::size_t>(end_ - block)).data());
+    std::array<char, kBlock> padded;
+    const char* bytes = block;
+    if (readable_end_ - block < static_cast<std::ptrdiff_t>(kBlock)) {
+      padded = Padded<kBlock>(block, static_cast<std::size_t>(end_ - block));
+      bytes = padded.data();
+    }
+    const BlockBits bits = Classify(bytes);
     const std::uint32_t in_line = Before<kBlock>(block, end_);
     const std::uint32_t comment_opens = CommentOpens<kBlock>(bits.slash, bits.star);
     const char* const block_end = block + std::countr_zero(~in_line);
