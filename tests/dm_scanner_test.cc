@@ -93,6 +93,57 @@ TEST(DmScanner, ReadsNothingOfWhatFollowsTheLine) {
   }
 }
 
+// The scanner reads a line in blocks: whatever byte of a block a comment's,
+// a string's or an escape's two bytes fall on, and whether or not it may
+// read on past the line's end, a line scans the same. Each line is tried
+// behind every count of filler bytes up to two of the widest blocks.
+TEST(DmScanner, ScansALineTheSameWhereverItsBlocksBreak) {
+  struct BlockCase {
+    std::string line;
+    LexState at_start;
+    std::string code;
+    LexState next;
+    std::uint32_t brace_opens = 0;
+    std::uint32_t brace_closes = 0;
+  };
+  const BlockCase cases[] = {
+      {"x = 1 /* c */ y(", {}, "x = 1 /* c */ y(", {.bracket_depth = 1}},
+      {"f(a, b) // g(", {}, "f(a, b)", {}},
+      {"a /* b /* c */ (", {}, "a", {.comment_depth = 1}},
+      {"b */ c */ d(", {.comment_depth = 2}, "b */ c */ d(", {.bracket_depth = 1}},
+      {"x = \"a\\\"b(\" + f(", {}, "x = \"a\\\"b(\" + f(", {.bracket_depth = 1}},
+      {"x = {\"a", {}, "x = {\"a", {.in_multiline_string = true}},
+      {"b\" c\"} + g(", {.in_multiline_string = true}, "b\" c\"} + g(", {.bracket_depth = 1}},
+      {"x = \"[f(\"[y]\")] (\" + l[", {}, "x = \"[f(\"[y]\")] (\" + l[", {.bracket_depth = 1}},
+      // A slash stops a run of brackets: the closers before it close only
+      // what was open.
+      {"a)/(b", {}, "a)/(b", {.bracket_depth = 1}},
+      {"))/((", {.bracket_depth = 1}, "))/((", {.bracket_depth = 2}},
+      {"(a)/(b))/c", {}, "(a)/(b))/c", {}},
+      {"'a(b.dmi' + (", {}, "'a(b.dmi' + (", {.bracket_depth = 1}},
+      {"/obj{a = 1} {", {}, "/obj{a = 1} {", {}, 2, 1},
+      {"x = 1 \\", {}, "x = 1 \\", {.continued = true}},
+  };
+  constexpr std::size_t kWidest = 32;
+  for (const auto& c : cases) {
+    for (std::size_t shift = 0; shift <= 2 * kWidest; ++shift) {
+      const std::string filler(shift, 'x');
+      const std::string line = "\t" + filler + c.line;
+      const std::string text = line + "\r\n(/*\"{'" + std::string(kWidest, '(');
+      for (const char* readable : {static_cast<const char*>(nullptr), text.data() + text.size()}) {
+        const LineScan scan =
+            ScanLine(std::string_view(text.data(), line.size()), c.at_start, readable);
+        const std::string where = c.line + " behind " + std::to_string(shift) + " bytes";
+        EXPECT_EQ(scan.indent, 1u) << where;
+        EXPECT_EQ(line.substr(scan.indent, scan.code_end - scan.indent), filler + c.code) << where;
+        EXPECT_EQ(scan.next, c.next) << where;
+        EXPECT_EQ(scan.brace_opens, c.brace_opens) << where;
+        EXPECT_EQ(scan.brace_closes, c.brace_closes) << where;
+      }
+    }
+  }
+}
+
 TEST(DmScanner, CarriesTheStateToTheNextLine) {
   struct StateCase {
     std::string line;

@@ -116,16 +116,16 @@ void ObjectTree::DropLast(std::optional<DefinitionId> owner) {
     runs_[kept++] = run;
   }
   runs_.resize(kept);
+  last_owner_ = runs_.empty() ? -1 : runs_.back().owner;
 }
 
-void ObjectTree::OwnLinesFrom(std::size_t run_line, std::optional<DefinitionId> owner) {
-  const std::uint32_t id = owner.value_or(kNone);
-  if (!runs_.empty() && runs_.back().owner == id) return;
+void ObjectTree::StartRun(std::size_t run_line, std::uint32_t owner) {
+  last_owner_ = owner;
   if (!runs_.empty() && runs_.back().first_line == run_line) {
     runs_.pop_back();
-    if (!runs_.empty() && runs_.back().owner == id) return;
+    if (!runs_.empty() && runs_.back().owner == owner) return;
   }
-  runs_.push_back({static_cast<std::uint32_t>(run_line), id});
+  runs_.push_back({static_cast<std::uint32_t>(run_line), owner});
 }
 
 std::optional<DefinitionId> ObjectTree::DefinitionAt(std::size_t run_line) const {
@@ -209,20 +209,32 @@ std::vector<std::vector<DefinitionId>> ObjectTree::Duplicates() const {
   return groups;
 }
 
-std::string ObjectTree::TypePath(TypeId type) const {
+std::string ObjectTree::TypePath(TypeId type) const { return TypePath(type, 0); }
+
+std::string ObjectTree::TypePath(TypeId type, std::size_t room) const {
   if (type == kRoot) return "/";
-  std::vector<NameId> names;
-  for (TypeId t = type; t != kRoot; t = types_[t].path_parent) names.push_back(types_[t].name);
+  // Written from its last name back, in a string of its final size.
+  std::size_t size = 0;
+  for (TypeId t = type; t != kRoot; t = types_[t].path_parent)
+    size += 1 + NameText(types_[t].name).size();
   std::string path;
-  for (auto name = names.rbegin(); name != names.rend(); ++name)
-    path.append("/").append(NameText(*name));
+  path.reserve(size + room);
+  path.resize(size, '/');
+  for (TypeId t = type; t != kRoot; t = types_[t].path_parent) {
+    const std::string_view name = NameText(types_[t].name);
+    size -= name.size();
+    path.replace(size, name.size(), name);
+    --size;
+  }
   return path;
 }
 
 std::string ObjectTree::PathOf(const Definition& definition) const {
   if (definition.kind() == DefinitionKind::kType) return TypePath(definition.type());
-  std::string path = definition.type() == kRoot ? "" : TypePath(definition.type());
   const std::string_view name = NameText(definition.name());
+  // Room for "/proc/", the name and "()".
+  std::string path =
+      definition.type() == kRoot ? std::string() : TypePath(definition.type(), name.size() + 8);
   switch (definition.kind()) {
     case DefinitionKind::kProcDeclared:
       return path.append("/proc/").append(name).append("()");

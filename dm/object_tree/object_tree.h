@@ -120,8 +120,11 @@ class ObjectTree {
   // Drops the last definition added (a variable that turned out to open a
   // block of declarations); the lines it owned go to `owner`.
   void DropLast(std::optional<DefinitionId> owner);
-  // Lines from `run_line` on belong to `owner`, or to nothing.
-  void OwnLinesFrom(std::size_t run_line, std::optional<DefinitionId> owner);
+  // Lines from `run_line` on belong to `owner`, or to nothing. Most lines
+  // belong to the owner of the line before.
+  void OwnLinesFrom(std::size_t run_line, std::optional<DefinitionId> owner) {
+    if (owner.value_or(kNone) != last_owner_) StartRun(run_line, owner.value_or(kNone));
+  }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -142,10 +145,13 @@ class ObjectTree {
     std::uint32_t file_line;
   };
 
+  void StartRun(std::size_t run_line, std::uint32_t owner);
   std::uint64_t TypeHash(TypeId parent, NameId name) const;
   std::optional<TypeId> FindChild(TypeId parent, NameId name) const;
   std::optional<NameId> FindName(std::string_view text) const;
   std::optional<TypeId> BuiltInParent(TypeId type) const;
+  // The type's path, with room after it for `room` bytes more.
+  std::string TypePath(TypeId type, std::size_t room) const;
 
   // Every name's text end to end; a name's end is where the next starts.
   std::vector<char> name_text_;
@@ -158,6 +164,8 @@ class ObjectTree {
   std::vector<Stretch> stretches_;
   std::deque<Definition> definitions_;
   std::deque<LineRun> runs_;
+  // The last run's owner; none of the ids while there is no run.
+  std::int64_t last_owner_ = -1;
   TypeId datum_, atom_, movable_;
 };
 

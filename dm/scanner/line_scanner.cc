@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,87 +12,300 @@ namespace velkaro::dm {
 
 namespace {
 
-// The bytes each state must stop at; runs of any other byte are skipped one
-// table look-up each.
-using StopTable = std::array<bool, 256>;
-
-constexpr StopTable MakeTable(std::string_view stops) {
-  StopTable table{};
-  for (const char c : stops) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}
-
-constexpr StopTable kCodeStops = MakeTable("/\"{}'()[]");
-constexpr StopTable kStringStops = MakeTable("\"\\[");
-constexpr StopTable kCommentStops = MakeTable("/*");
-
-// Outside strings: +1 for an opener, -1 for a closer, kStop for the other
-// bytes to stop at.
-constexpr std::int8_t kStop = 2;
-using StepTable = std::array<std::int8_t, 256>;
-constexpr StepTable MakeSteps() {
-  StepTable table{};
-  table['('] = table['['] = 1;
-  table[')'] = table[']'] = -1;
-  for (const char c : std::string_view("/\"{}'")) table[static_cast<unsigned char>(c)] = kStop;
-  return table;
-}
-constexpr StepTable kCodeSteps = MakeSteps();
-
 // Strings nest in a line through their [ ] expressions, which may hold
 // strings of their own. Deeper nesting than this is taken as string to the
 // end of the line: no real code comes near it.
 constexpr std::size_t kMaxNesting = 64;
 
+// Code outside strings and comments, most of what lines hold, is skimmed
+// 32 bytes at a time up to its first stop of another kind. From there the
+// line is read sixteen bytes at a time: each block is classified once, into
+// a bit for each byte of each kind a state may stop at, and each state then
+// finds its next stop in the bits, whatever states the block passes through.
+constexpr std::size_t kWide = 32;
+constexpr std::size_t kBlock = 16;
+
 enum class Frame : std::uint8_t { kString, kMultilineString, kExpression };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
-// Bits set in a 16-bit mask, without the call a target lacking a popcount
-// instruction makes of std::popcount.
-int CountBits(unsigned mask) {
-  mask = mask - ((mask >> 1) & 0x5555u);
-  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-  mask = (mask + (mask >> 4)) & 0x0F0Fu;
-  return static_cast<int>((mask + (mask >> 8)) & 0x1Fu);
+// The bits set in `opens` less those in `closes`, both counted at once,
+// without the call a target lacking a popcount instruction makes of
+// std::popcount.
+int OpensLessCloses(std::uint32_t opens, std::uint32_t closes) {
+  std::uint64_t bits = opens | static_cast<std::uint64_t>(closes) << 32;
+  bits = bits - ((bits >> 1) & 0x5555555555555555u);
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  // Each half's byte counts summed into its top byte.
+  bits *= 0x01010101u;
+  return static_cast<int>((bits >> 24) & 0xFF) - static_cast<int>(bits >> 56);
 }
 
-const char* Skip(const StopTable& stops, const char* p, const char* end) {
-  while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
-  return p;
+// The first `size` bytes from `p`, zeros after them: the line's last bytes,
+// with nothing readable after them.
+template <std::size_t kSize>
+std::array<char, kSize> Padded(const char* p, std::size_t size) {
+  std::array<char, kSize> copy{};
+  std::memcpy(copy.data(), p, size);
+  return copy;
 }
 
+// Of the `kSize` bytes from `p`, those before `end`, as bits.
+template <std::size_t kSize>
+std::uint32_t Before(const char* p, const char* end) {
+  return end - p >= static_cast<std::ptrdiff_t>(kSize) ? (kSize == 32 ? ~0u : (1u << kSize) - 1)
+                                                       : (1u << (end - p)) - 1;
+}
+
+// The slashes that may open a comment: before a slash or a star, or last,
+// where the next byte is looked at.
+template <std::size_t kSize>
+std::uint32_t CommentOpens(std::uint32_t slash, std::uint32_t star) {
+  return slash & ((slash | star) >> 1 | 1u << (kSize - 1));
+}
+
+// Outside strings, the brackets between two stops of the code (and the
+// line's end) count as a run: its closers beyond the openers of the run and
+// of the lines before close nothing. Every slash is such a stop. `depth` is
+// below zero only inside a run, until its stop settles it.
+void Settle(std::int64_t& depth) {
+  if (depth < 0) depth = 0;
+}
+// Counts the brackets of the bytes `run` of a block, stopping at each slash
+// after a closer.
+void CountRunAtSlashes(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes,
+                       std::uint32_t slashes) {
+  for (; slashes != 0; slashes &= slashes - 1) {
+    const std::uint32_t before = (slashes & (0u - slashes)) - 1;
+    depth += OpensLessCloses(opens & before, closes & before);
+    Settle(depth);
+    opens &= ~before;
+    closes &= ~before;
+  }
+  depth += OpensLessCloses(opens, closes);
+}
+// Counts the brackets of the bytes `run` of a block. Inline: it runs for
+// nearly every block.
+inline void CountRun(std::int64_t& depth, std::uint32_t opens, std::uint32_t closes,
+                     std::uint32_t slashes, std::uint32_t run) {
+  opens &= run;
+  closes &= run;
+  slashes &= run;
+  // Only at a slash after a closer can the count be below zero.
+  if (depth >= 0) slashes &= ~((closes & (0u - closes)) * 2 - 1);
+  if (slashes != 0) return CountRunAtSlashes(depth, opens, closes, slashes);
+  if ((opens | closes) != 0) depth += OpensLessCloses(opens, closes);
+}
+
+// Of code outside strings and comments, its bytes that stop a skim (" ' { }),
+// slashes, stars and brackets.
+struct CodeBits {
+  std::uint32_t stops, slash, star, opens, closes;
+};
+
+#if defined(__SSE2__)
+CodeBits ClassifyCode(const char* wide) {
+  const auto half = [](const char* p, std::uint32_t shift, CodeBits& found) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    const auto bits = [&](__m128i any) {
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(any)) << shift;
+    };
+    found.stops |=
+        bits(_mm_or_si128(_mm_or_si128(is('"'), is('\'')), _mm_or_si128(is('{'), is('}'))));
+    found.slash |= bits(is('/'));
+    found.star |= bits(is('*'));
+    found.opens |= bits(_mm_or_si128(is('('), is('[')));
+    found.closes |= bits(_mm_or_si128(is(')'), is(']')));
+  };
+  CodeBits found{};
+  half(wide, 0, found);
+  half(wide + 16, 16, found);
+  return found;
+}
+#else
+CodeBits ClassifyCode(const char* wide) {
+  CodeBits found{};
+  for (std::size_t i = 0; i < kWide; ++i) {
+    const std::uint32_t bit = 1u << i;
+    switch (wide[i]) {
+      case '"':
+      case '\'':
+      case '{':
+      case '}':
+        found.stops |= bit;
+        break;
+      case '/':
+        found.slash |= bit;
+        break;
+      case '*':
+        found.star |= bit;
+        break;
+      case '(':
+      case '[':
+        found.opens |= bit;
+        break;
+      case ')':
+      case ']':
+        found.closes |= bit;
+        break;
+      default:
+        break;
+    }
+  }
+  return found;
+}
+#endif
+
+// Skims code from `p`, outside strings and comments, to its first stop, or
+// the line's end: " ' { } or a slash that may open a comment. `depth` is
+// settled there.
+const char* SkimCode(const char* p, const char* end, const char* readable_end,
+                     std::int64_t& depth) {
+  for (; p < end; p += kWide) {
+    std::array<char, kWide> padded;
+    const char* wide = p;
+    if (readable_end - p < static_cast<std::ptrdiff_t>(kWide)) {
+      padded = Padded<kWide>(p, static_cast<std::size_t>(end - p));
+      wide = padded.data();
+    }
+    const CodeBits bits = ClassifyCode(wide);
+    const std::uint32_t in_line = Before<kWide>(p, end);
+    const std::uint32_t stops = (bits.stops | CommentOpens<kWide>(bits.slash, bits.star)) & in_line;
+    CountRun(depth, bits.opens, bits.closes, bits.slash,
+             stops == 0 ? in_line : (stops & (0u - stops)) - 1);
+    if (stops != 0) {
+      Settle(depth);
+      return p + std::countr_zero(stops);
+    }
+  }
+  Settle(depth);
+  return end;
+}
+
+// The leading spaces and tabs of [begin, end): a block at a time where it
+// may be read, since their count varies from line to line.
+const char* SkipIndent(const char* p, const char* end, const char* readable_end) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  for (; p < end && readable_end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto blank = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab))));
+    if (blank != 0xFFFFu) {
+      p += std::countr_zero(~blank);
+      return p < end ? p : end;
+    }
+  }
+#endif
+  while (p < end && IsSpace(*p)) ++p;
+  return p < end ? p : end;
+}
+
+// After the last byte of [begin, end) that is not a space.
+const char* TrimEnd(const char* begin, const char* end) {
+  while (end > begin && IsSpace(end[-1])) --end;
+  return end;
+}
+
+// Of a block, a bit for each byte of each kind, bit i for its byte i.
+struct BlockBits {
+  unsigned slash, star, quote, backslash, open_bracket, close_bracket;
+  // ( or [, ) or ].
+  unsigned opens, closes;
+  // The other bytes code stops at: " ' { }.
+  unsigned code_stops;
+};
+
+#if defined(__SSE2__)
+BlockBits Classify(const char* block) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  const auto bits = [](__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); };
+  const __m128i quote = is('"'), open_bracket = is('['), close_bracket = is(']');
+  return {
+      .slash = bits(is('/')),
+      .star = bits(is('*')),
+      .quote = bits(quote),
+      .backslash = bits(is('\\')),
+      .open_bracket = bits(open_bracket),
+      .close_bracket = bits(close_bracket),
+      .opens = bits(_mm_or_si128(is('('), open_bracket)),
+      .closes = bits(_mm_or_si128(is(')'), close_bracket)),
+      .code_stops =
+          bits(_mm_or_si128(_mm_or_si128(quote, is('\'')), _mm_or_si128(is('{'), is('}')))),
+  };
+}
+#else
+BlockBits Classify(const char* block) {
+  BlockBits b{};
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    const unsigned bit = 1u << i;
+    switch (block[i]) {
+      case '/':
+        b.slash |= bit;
+        break;
+      case '*':
+        b.star |= bit;
+        break;
+      case '"':
+        b.quote |= bit;
+        b.code_stops |= bit;
+        break;
+      case '\\':
+        b.backslash |= bit;
+        break;
+      case '[':
+        b.open_bracket |= bit;
+        b.opens |= bit;
+        break;
+      case ']':
+        b.close_bracket |= bit;
+        b.closes |= bit;
+        break;
+      case '(':
+        b.opens |= bit;
+        break;
+      case ')':
+        b.closes |= bit;
+        break;
+      case '\'':
+      case '{':
+      case '}':
+        b.code_stops |= bit;
+        break;
+      default:
+        break;
+    }
+  }
+  return b;
+}
+#endif
+
+// The general reader of a line: every state, a block at a time.
 class Scanner {
  public:
-  Scanner(std::string_view line, const LexState& at_start, const char* readable_end)
+  Scanner(std::string_view line, const LexState& at_start, const char* readable_end,
+          std::int64_t brackets)
       : begin_(line.data()),
         end_(line.data() + line.size()),
-        readable_end_(readable_end > end_ ? readable_end : end_),
-        p_(begin_),
+        readable_end_(readable_end),
         comment_depth_(at_start.comment_depth),
-        brackets_(at_start.bracket_depth) {
+        brackets_(brackets) {
     if (at_start.in_multiline_string) Push(Frame::kMultilineString);
   }
 
-  LineScan Run() {
+  // Reads the line from `from` on, in the state it was made with there.
+  LineScan Run(std::size_t indent, const char* from) {
     LineScan scan;
-    const char* indent = begin_;
-    while (indent < end_ && IsSpace(*indent)) ++indent;
-    scan.indent = static_cast<std::size_t>(indent - begin_);
-    if (comment_depth_ == 0) p_ = indent;
-    // Each state's loop runs until the state changes (true) or the line ends.
-    for (bool more = true; more;) {
-      if (comment_depth_ != 0) {
-        more = InComment();
-      } else if (depth_ != 0 && frames_[depth_ - 1] != Frame::kExpression) {
-        more = InString();
-      } else {
-        more = InCode(scan);
-      }
-    }
+    scan.indent = indent;
+    p_ = run_ = from;
+    while (p_ < end_) ReadBlock(scan);
+    Settle(brackets_);
     scan.code_end = CodeEnd();
     scan.next.comment_depth = comment_depth_;
-    scan.next.bracket_depth = brackets_;
+    scan.next.bracket_depth = static_cast<std::uint32_t>(brackets_);
     for (std::size_t f = 0; f < depth_; ++f) {
       if (frames_[f] == Frame::kMultilineString) scan.next.in_multiline_string = true;
     }
@@ -102,18 +316,18 @@ class Scanner {
 
  private:
   bool NextIs(const char* p, char c) const { return p + 1 < end_ && p[1] == c; }
+  bool InExpression() const { return frames_[depth_ - 1] == Frame::kExpression; }
+  // Outside strings, where ( and [ open and ) and ] close.
+  bool AtTop() const { return comment_depth_ == 0 && depth_ == 0; }
 
   // After the last byte that is neither space nor comment: before a //
   // comment, before a comment the line ends in, or before one that runs to
   // its end.
   std::size_t CodeEnd() const {
-    const char* end = line_comment_ ? line_comment_ : end_;
-    if (comment_depth_ != 0) end = comment_opened_;
-    while (end > begin_ && IsSpace(end[-1])) --end;
-    if (comment_depth_ == 0 && end == comment_closed_) {
-      end = comment_opened_;
-      while (end > begin_ && IsSpace(end[-1])) --end;
-    }
+    const char* end = TrimEnd(begin_, comment_depth_ != 0 ? comment_opened_
+                                      : line_comment_     ? line_comment_
+                                                          : end_);
+    if (comment_depth_ == 0 && end == comment_closed_) end = TrimEnd(begin_, comment_opened_);
     return static_cast<std::size_t>(end - begin_);
   }
 
@@ -130,191 +344,140 @@ class Scanner {
     return true;
   }
 
-  // Up to the next of the bytes `stops` names (at most three), sixteen bytes
-  // at a time where the line, or the rest of its file, has them.
-  const char* SkipTo(const StopTable& table, std::string_view stops, const char* p) const {
-#if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(stops[0]);
-    const __m128i second = _mm_set1_epi8(stops[1]);
-    const __m128i third = _mm_set1_epi8(stops[stops.size() - 1]);
-    while (p < end_ && readable_end_ - p >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i found =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)),
-                       _mm_cmpeq_epi8(bytes, third));
-      const unsigned in_line = end_ - p >= 16 ? 0xFFFFu : (1u << (end_ - p)) - 1;
-      const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(found)) & in_line;
-      if (stop != 0) return p + std::countr_zero(stop);
-      p = end_ - p >= 16 ? p + 16 : end_;
+  // Reads the block at p_, up to the first byte after it where it leaves
+  // p_, or the line's end.
+  void ReadBlock(LineScan& scan) {
+    const char* const block = p_;
+    std::array<char, kBlock> padded;
+    const char* bytes = block;
+    if (readable_end_ - block < static_cast<std::ptrdiff_t>(kBlock)) {
+      padded = Padded<kBlock>(block, static_cast<std::size_t>(end_ - block));
+      bytes = padded.data();
     }
-#else
-    static_cast<void>(stops);
-#endif
-    return Skip(table, p, end_);
-  }
-
-  bool InComment() {
-    const char* p = p_;
-    for (;;) {
-      p = SkipTo(kCommentStops, "/*", p);
-      if (p == end_) break;
-      if (*p == '*' && NextIs(p, '/')) {
-        p += 2;
-        if (--comment_depth_ == 0) {
-          comment_closed_ = p_ = p;
-          return true;
+    const BlockBits bits = Classify(bytes);
+    const std::uint32_t in_line = Before<kBlock>(block, end_);
+    const std::uint32_t comment_opens = CommentOpens<kBlock>(bits.slash, bits.star);
+    const char* const block_end = block + std::countr_zero(~in_line);
+    while (p_ < block_end) {
+      const std::uint32_t ahead = (~0u << (p_ - block)) & in_line;
+      if (comment_depth_ != 0) {
+        const std::uint32_t stops = (bits.slash | bits.star) & ahead;
+        if (stops == 0) break;
+        InComment(block + std::countr_zero(stops));
+      } else if (depth_ == 0) {
+        const std::uint32_t stops = (bits.code_stops | comment_opens) & ahead;
+        const std::uint32_t run =
+            (stops == 0 ? in_line : (stops & (0u - stops)) - 1) & ~0u << (run_ - block);
+        CountRun(brackets_, bits.opens, bits.closes, bits.slash, run);
+        if (stops == 0) {
+          run_ = block_end;
+          break;
         }
-      } else if (*p == '/' && NextIs(p, '*')) {
-        p += 2;
-        ++comment_depth_;
+        Settle(brackets_);
+        InCode(block + std::countr_zero(stops), scan);
+        if (AtTop()) run_ = p_;
+      } else if (InExpression()) {
+        const std::uint32_t stops =
+            (bits.code_stops | comment_opens | bits.open_bracket | bits.close_bracket) & ahead;
+        if (stops == 0) break;
+        const char* const stop = block + std::countr_zero(stops);
+        if (*stop == '[' || *stop == ']') {
+          InExpressionBracket(stop);
+        } else {
+          InCode(stop, scan);
+        }
       } else {
-        ++p;
+        const std::uint32_t stops = (bits.quote | bits.backslash | bits.open_bracket) & ahead;
+        if (stops == 0) break;
+        InString(block + std::countr_zero(stops));
       }
     }
-    p_ = p;
-    return false;
+    if (p_ < block_end) p_ = block_end;  // no stop left in the block
   }
 
-  bool InString() {
-    const bool plain = frames_[depth_ - 1] == Frame::kString;
-    const char* p = p_;
-    for (;;) {
-      p = SkipTo(kStringStops, "\"\\[", p);
-      if (p == end_) break;
-      if (*p == '\\') {
-        p = p + 1 < end_ ? p + 2 : end_;  // the escaped byte, whatever it is
-      } else if (*p == '[') {
-        p_ = p + 1;
-        return Push(Frame::kExpression);
-      } else if (plain || NextIs(p, '}')) {
-        p_ = p + (plain ? 1 : 2);
-        --depth_;
-        return true;
-      } else {
-        ++p;
-      }
+  void InComment(const char* p) {
+    if (*p == '*' && NextIs(p, '/')) {
+      p_ = p + 2;
+      if (--comment_depth_ == 0) comment_closed_ = run_ = p_;
+    } else if (*p == '/' && NextIs(p, '*')) {
+      p_ = p + 2;
+      ++comment_depth_;
+    } else {
+      p_ = p + 1;
     }
-    p_ = p;
-    return false;
   }
 
-  bool InCode(LineScan& scan) {
+  void InString(const char* p) {
+    if (*p == '\\') {
+      p_ = p + 1 < end_ ? p + 2 : end_;  // the escaped byte, whatever it is
+    } else if (*p == '[') {
+      p_ = p + 1;
+      Push(Frame::kExpression);
+    } else if (frames_[depth_ - 1] == Frame::kString || NextIs(p, '}')) {
+      p_ = p + (frames_[depth_ - 1] == Frame::kString ? 1 : 2);
+      if (--depth_ == 0) run_ = p_;
+    } else {
+      p_ = p + 1;
+    }
+  }
+
+  void InExpressionBracket(const char* p) {
+    p_ = p + 1;
+    std::uint32_t& open = expression_brackets_[depth_ - 1];
+    if (*p == '[') {
+      ++open;
+    } else if (open != 0) {
+      --open;
+    } else {
+      --depth_;  // back in the string around the expression
+    }
+  }
+
+  void InCode(const char* p, LineScan& scan) {
     const bool top = depth_ == 0;
-    const char* p = p_;
-    for (;; ++p) {
-      if (top) {
-        p = SkipCounting(p);
-      } else {
-        p = Skip(kCodeStops, p, end_);
-      }
-      if (p == end_) break;
-      switch (*p) {
-        case '(':
-          continue;  // only in an expression, where it counts for nothing
-        case '[':
-          ++expression_brackets_[depth_ - 1];
-          continue;
-        case ')':
-          continue;
-        case ']':
-          if (expression_brackets_[depth_ - 1] != 0) {
-            --expression_brackets_[depth_ - 1];
-            continue;
-          }
-          p_ = p + 1;
-          --depth_;  // back in the string around the expression
-          return true;
-        case '/':
-          if (NextIs(p, '/')) {
-            line_comment_ = p;
-            break;
-          }
-          if (NextIs(p, '*')) {
-            comment_opened_ = p;
-            ++comment_depth_;
-            p_ = p + 2;
-            return true;
-          }
-          continue;
-        case '"':
-          p_ = p + 1;
-          return Push(Frame::kString);
-        case '\'':
-          // A 'file.dmi' resource: to its closing quote, escapes skipped.
-          for (++p; p < end_ && *p != '\''; p += *p == '\\' ? 2 : 1) {
-          }
-          if (p >= end_) p = end_ - 1;
-          continue;
-        case '{':
-          if (NextIs(p, '"')) {
-            p_ = p + 2;
-            return Push(Frame::kMultilineString);
-          }
-          if (top && scan.brace_opens++ == 0)
-            scan.first_brace = static_cast<std::size_t>(p - begin_);
-          continue;
-        default:  // '}'
-          if (top) ++scan.brace_closes;
-          continue;
-      }
-      break;  // a // comment: the rest of the line
+    p_ = p + 1;
+    switch (*p) {
+      case '/':
+        if (NextIs(p, '/')) {
+          line_comment_ = p;  // the rest of the line
+          p_ = end_;
+        } else if (NextIs(p, '*')) {
+          comment_opened_ = p;
+          ++comment_depth_;
+          p_ = p + 2;
+        }
+        return;
+      case '"':
+        Push(Frame::kString);
+        return;
+      case '\'':
+        // A 'file.dmi' resource: to its closing quote, escapes skipped.
+        for (++p; p < end_ && *p != '\''; p += *p == '\\' ? 2 : 1) {
+        }
+        p_ = p < end_ ? p + 1 : end_;
+        return;
+      case '{':
+        if (NextIs(p, '"')) {
+          p_ = p + 2;
+          Push(Frame::kMultilineString);
+        } else if (top && scan.brace_opens++ == 0) {
+          scan.first_brace = static_cast<std::size_t>(p - begin_);
+        }
+        return;
+      default:  // '}'
+        if (top) ++scan.brace_closes;
+        return;
     }
-    p_ = end_;
-    return false;
-  }
-
-  // Outside strings, where brackets and parentheses are most of the bytes
-  // to stop at: counts them on the way, without a branch, up to the next
-  // byte of another kind to stop at. Closers beyond the openers of the run
-  // and of the lines before close nothing.
-  const char* SkipCounting(const char* p) {
-    std::int64_t depth = brackets_;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, where the line has them.
-    const __m128i slash = _mm_set1_epi8('/'), quote = _mm_set1_epi8('"'),
-                  apostrophe = _mm_set1_epi8('\''), open_brace = _mm_set1_epi8('{'),
-                  close_brace = _mm_set1_epi8('}'), open_paren = _mm_set1_epi8('('),
-                  close_paren = _mm_set1_epi8(')'), open_bracket = _mm_set1_epi8('['),
-                  close_bracket = _mm_set1_epi8(']');
-    while (p < end_ && readable_end_ - p >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      // Bytes after the line's end, read with it, count for nothing.
-      const unsigned in_line = end_ - p >= 16 ? 0xFFFFu : (1u << (end_ - p)) - 1;
-      const __m128i stops = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, quote)),
-          _mm_or_si128(
-              _mm_cmpeq_epi8(bytes, apostrophe),
-              _mm_or_si128(_mm_cmpeq_epi8(bytes, open_brace), _mm_cmpeq_epi8(bytes, close_brace))));
-      const auto opens = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, open_paren), _mm_cmpeq_epi8(bytes, open_bracket))));
-      const auto closes = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, close_paren), _mm_cmpeq_epi8(bytes, close_bracket))));
-      const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(stops)) & in_line;
-      const unsigned before = stop == 0 ? in_line : (1u << std::countr_zero(stop)) - 1;
-      depth += CountBits(opens & before) - CountBits(closes & before);
-      if (stop != 0) {
-        p += std::countr_zero(stop);
-        brackets_ = depth < 0 ? 0 : static_cast<std::uint32_t>(depth);
-        return p;
-      }
-      p = end_ - p >= 16 ? p + 16 : end_;
-    }
-#endif
-    for (; p < end_; ++p) {
-      const std::int8_t step = kCodeSteps[static_cast<unsigned char>(*p)];
-      if (step == kStop) break;
-      depth += step;
-    }
-    brackets_ = depth < 0 ? 0 : static_cast<std::uint32_t>(depth);
-    return p;
   }
 
   const char* const begin_;
   const char* const end_;
   const char* const readable_end_;
-  const char* p_;
+  const char* p_ = nullptr;
   std::uint32_t comment_depth_;
-  std::uint32_t brackets_;
+  std::int64_t brackets_;
+  // Where the run of code being counted began.
+  const char* run_ = nullptr;
   // Where the line's // comment starts, and where its outermost /* */
   // comment last opened (the line's start if it began in one) and closed.
   const char* line_comment_ = nullptr;
@@ -329,7 +492,28 @@ class Scanner {
 }  // namespace
 
 LineScan ScanLine(std::string_view line, const LexState& at_start, const char* readable_end) {
-  LineScan scan = Scanner(line, at_start, readable_end).Run();
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  if (readable_end < end) readable_end = end;
+  const char* const indent = SkipIndent(begin, end, readable_end);
+  const auto indent_bytes = static_cast<std::size_t>(indent - begin);
+  std::int64_t brackets = at_start.bracket_depth;
+  LineScan scan;
+  if (at_start.comment_depth == 0 && !at_start.in_multiline_string) {
+    const char* const stop = SkimCode(indent, end, readable_end, brackets);
+    if (stop != end) {
+      scan = Scanner(line, at_start, readable_end, brackets).Run(indent_bytes, stop);
+    } else {
+      // Nothing but code and brackets.
+      scan.indent = indent_bytes;
+      scan.code_end = static_cast<std::size_t>(TrimEnd(begin, end) - begin);
+      scan.next.bracket_depth = static_cast<std::uint32_t>(brackets);
+      scan.next.continued = begin != end && end[-1] == '\\';
+    }
+  } else {
+    scan = Scanner(line, at_start, readable_end, brackets)
+               .Run(indent_bytes, at_start.comment_depth == 0 ? indent : begin);
+  }
   scan.starts_inside = at_start.Inside();
   return scan;
 }
