@@ -7,47 +7,61 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <vector>
 
-namespace {
-
-// While set, every allocation on a thread other than the tests' own fails,
-// as it would where memory ran out while the tree was being read.
-std::atomic<bool> fail_other_threads{false};
-const std::thread::id tests_thread = std::this_thread::get_id();
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (fail_other_threads.load() && std::this_thread::get_id() != tests_thread)
-    throw std::bad_alloc();
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#include "tests/other_thread_allocation_failure.h"
 
 namespace velkaro::dm {
 namespace {
 
+// A file's content and its lines, which view it.
+struct HeldFile {
+  std::string content;
+  std::vector<std::string_view> lines;
+
+  explicit HeldFile(const std::vector<std::string>& text) {
+    for (const std::string& line : text) content += line + "\n";
+    std::size_t start = 0;
+    for (const std::string& line : text) {
+      lines.push_back(std::string_view(content).substr(start, line.size()));
+      start += line.size() + 1;
+    }
+  }
+};
+
 // Feeds both readers the same run: enough lines and files for many batches,
-// each file included in the one before and left again, and one line longer
-// than a batch.
+// each file included in the one before and left again; files of a few bytes
+// nested deep; lines longer than a batch, one too long to be handed over as
+// its place in its file; and lines that are not in their file's content.
 template <typename Reader>
 void FeedRun(Reader& reader) {
   reader.Clear();
+  const HeldFile tiny({"/a", "\tb()"});
   for (int file = 0; file < 300; ++file) {
-    reader.FileBegins("code/file" + std::to_string(file) + ".dm", {});
-    if (file == 150) reader.Read("// " + std::string(1 << 20, 'x'));
+    std::vector<std::string> text;
+    if (file == 150) text.push_back("// " + std::string(1 << 20, 'x'));
+    if (file == 151) text.push_back("/* " + std::string(3 << 20, 'x'));
+    if (file == 151) text.push_back("*/");
     for (int type = 0; type < 100; ++type) {
-      reader.Read("/obj/t" + std::to_string(file) + "_" + std::to_string(type));
-      reader.Read("\tvar/x = 1");
-      reader.Read("\tproc/f()");
-      reader.Read("\t\treturn " + std::string(static_cast<std::size_t>(type), 'x'));
+      text.push_back("/obj/t" + std::to_string(file) + "_" + std::to_string(type));
+      text.push_back("\tvar/x = 1");
+      text.push_back("\tproc/f()");
+      text.push_back("\t\treturn " + std::string(static_cast<std::size_t>(type), 'x'));
+    }
+    const HeldFile held(text);
+    reader.FileBegins("code/file" + std::to_string(file) + ".dm", held.content);
+    for (const std::string_view line : held.lines) reader.Read(line);
+    if (file % 50 == 0) {
+      for (int depth = 0; depth < 40; ++depth) {
+        reader.FileBegins("code/tiny.dm", tiny.content);
+        reader.Read(tiny.lines[0]);
+      }
+      for (int depth = 0; depth < 40; ++depth) {
+        reader.Read(tiny.lines[1]);
+        reader.FileEnds();
+      }
     }
     if (file % 2 == 1) {
       reader.FileEnds();
@@ -110,12 +124,12 @@ TEST(TreeReadThreadTest, FillsItsBatchesAgainOnceRead) {
 TEST(TreeReadThreadTest, RunningOutOfMemoryEndsTheTreeButNotTheWalk) {
   TreeReader reader;
   TreeReadThread reading(reader);
-  fail_other_threads = true;
+  FailAllocationsOnOtherThreads(true);
   // The walk hands over many more batches than may wait: it would wait for
   // ever, were the failed thread to stop taking them.
   FeedManyBatches(reading);
   const bool complete = reading.Finish();
-  fail_other_threads = false;
+  FailAllocationsOnOtherThreads(false);
   EXPECT_FALSE(complete);
   EXPECT_FALSE(reading.Finish());
 }

@@ -1,5 +1,6 @@
 #include "dm/object_tree/tree_read_thread.h"
 
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -9,8 +10,11 @@ namespace {
 // A batch is handed over once it holds this much: large enough that the
 // lock is seldom taken, small enough that the batches in use stay in the
 // processors' caches and the thread starts early.
-constexpr std::size_t kBatchBytes = 256 * 1024;
-constexpr std::size_t kBatchEvents = 16 * 1024;
+constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+constexpr std::size_t kBatchEvents = std::size_t{16} << 10;
+// A file's content larger than this is not copied whole, so that a huge
+// file is not held twice.
+constexpr std::size_t kMostContentBytes = 64 * kBatchBytes;
 
 }  // namespace
 
@@ -24,12 +28,50 @@ TreeReadThread::TreeReadThread(TreeReader& reader) : reader_(reader) {
   thread_ = std::thread([this] { ReadBatches(); });
 }
 
-void TreeReadThread::Add(Kind kind, std::size_t value, std::string_view text) {
-  if (filling_.events.size() == kBatchEvents ||
-      (!filling_.events.empty() && filling_.text.size() + text.size() > kBatchBytes))
+void TreeReadThread::Clear() {
+  files_.clear();
+  Add(Kind::kClear, 0);
+}
+
+void TreeReadThread::Read(std::string_view line) {
+  if (!files_.empty()) {
+    const std::string_view content = files_.back();
+    const std::less_equal<const char*> not_after;
+    if (!content.empty() && line.size() < (std::uint64_t{1} << kLengthBits) &&
+        not_after(content.data(), line.data()) &&
+        not_after(line.data() + line.size(), content.data() + content.size())) {
+      const auto start = static_cast<std::uint64_t>(line.data() - content.data());
+      return Add(Kind::kReadInFile, start << kLengthBits | line.size());
+    }
+  }
+  if (!filling_.events.empty() && filling_.text.size() + line.size() > kBatchBytes) Hand();
+  filling_.text.append(line);
+  Add(Kind::kRead, line.size());
+}
+
+void TreeReadThread::FileBegins(std::string_view full_path, std::string_view content) {
+  // A huge file is not copied whole: its lines are, as they come.
+  if (content.size() > kMostContentBytes) content = {};
+  if (!filling_.events.empty() &&
+      filling_.text.size() + content_bytes_ + content.size() > kBatchBytes)
     Hand();
-  filling_.text.append(text);
-  filling_.events.push_back(std::uint64_t{value} << kKindBits | static_cast<std::uint64_t>(kind));
+  filling_.contents.emplace_back(content);
+  content_bytes_ += content.size();
+  files_.push_back(content);
+  filling_.text.append(full_path);
+  Add(Kind::kFileBegins, full_path.size());
+}
+
+void TreeReadThread::FileEnds() {
+  if (!files_.empty()) files_.pop_back();
+  Add(Kind::kFileEnds, 0);
+}
+
+void TreeReadThread::Add(Kind kind, std::uint64_t value) {
+  filling_.events.push_back(value << kKindBits | static_cast<std::uint64_t>(kind));
+  if (filling_.events.size() == kBatchEvents ||
+      filling_.text.size() + content_bytes_ >= kBatchBytes)
+    Hand();
 }
 
 void TreeReadThread::Hand() {
@@ -51,6 +93,7 @@ void TreeReadThread::Hand() {
     ++batches_made_;
   }
   filling_ = std::move(next);
+  content_bytes_ = 0;
 }
 
 bool TreeReadThread::Finish() {
@@ -73,6 +116,7 @@ void TreeReadThread::TakeBack(Batch& batch) {
   if (batch.text.capacity() > 2 * kBatchBytes || batch.events.capacity() > kBatchEvents) return;
   batch.text.clear();
   batch.events.clear();
+  batch.contents.clear();
   empty_.push_back(std::move(batch));
 }
 
@@ -95,28 +139,36 @@ void TreeReadThread::ReadBatches() {
   }
 }
 
-void TreeReadThread::ReadBatch(const Batch& batch) {
+void TreeReadThread::ReadBatch(Batch& batch) {
   try {
     std::size_t at = 0;
+    std::size_t next_content = 0;
     const std::string_view text = batch.text;
     for (const std::uint64_t event : batch.events) {
-      const std::size_t value = event >> kKindBits;
+      const std::uint64_t value = event >> kKindBits;
       switch (static_cast<Kind>(event & ((1U << kKindBits) - 1))) {
         case Kind::kClear:
+          open_contents_.clear();
           reader_.Clear();
           break;
         case Kind::kRead:
           reader_.Read(text.substr(at, value));
           at += value;
           break;
+        case Kind::kReadInFile:
+          reader_.Read(std::string_view(open_contents_.back())
+                           .substr(value >> kLengthBits, value & ((1U << kLengthBits) - 1)));
+          break;
         case Kind::kFileBegins:
-          reader_.FileBegins(text.substr(at, value), {});
+          open_contents_.push_back(std::move(batch.contents[next_content++]));
+          reader_.FileBegins(text.substr(at, value), open_contents_.back());
           at += value;
           break;
         case Kind::kLinesFrom:
           reader_.LinesFrom(value);
           break;
         case Kind::kFileEnds:
+          if (!open_contents_.empty()) open_contents_.pop_back();
           reader_.FileEnds();
           break;
       }

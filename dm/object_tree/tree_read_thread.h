@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,16 +28,15 @@ class TreeReadThread {
   TreeReadThread& operator=(const TreeReadThread&) = delete;
   ~TreeReadThread() { Finish(); }
 
-  // As TreeReader's, but that the file's content is not handed on: the
-  // walk's, it is gone by the time the thread reads the lines, which are
-  // read from their copies alone. Nothing is handed over after Finish().
-  void Clear() { Add(Kind::kClear, 0, {}); }
-  void Read(std::string_view line) { Add(Kind::kRead, line.size(), line); }
-  void FileBegins(std::string_view full_path, std::string_view) {
-    Add(Kind::kFileBegins, full_path.size(), full_path);
-  }
-  void LinesFrom(std::size_t line) { Add(Kind::kLinesFrom, line, {}); }
-  void FileEnds() { Add(Kind::kFileEnds, 0, {}); }
+  // As TreeReader's. A file's content is copied whole as it begins, where
+  // it is not huge, and its lines are handed over as where they are in it;
+  // other lines are copied one by one. Nothing is handed over after
+  // Finish().
+  void Clear();
+  void Read(std::string_view line);
+  void FileBegins(std::string_view full_path, std::string_view content);
+  void LinesFrom(std::size_t line) { Add(Kind::kLinesFrom, line); }
+  void FileEnds();
 
   // Hands over what is left and waits until the tree has read it. True when
   // the tree read every line (false: it ran out of memory). Once is enough:
@@ -48,28 +48,45 @@ class TreeReadThread {
   std::size_t BatchesMade() const { return batches_made_; }
 
  private:
-  enum class Kind : std::uint8_t { kClear, kRead, kFileBegins, kLinesFrom, kFileEnds };
+  enum class Kind : std::uint8_t {
+    kClear,
+    // A line copied into the batch's text.
+    kRead,
+    // A line of the innermost file's content: where it starts and its length.
+    kReadInFile,
+    kFileBegins,
+    kLinesFrom,
+    kFileEnds,
+  };
   // An event is its kind in the low bits and its value above them: the
-  // text's length in the batch's text, or the line number.
+  // text's length in the batch's text, the line number, or a line's place
+  // in its file's content, its start above its length.
   static constexpr int kKindBits = 3;
+  static constexpr int kLengthBits = 21;
   struct Batch {
     std::string text;
     std::vector<std::uint64_t> events;
+    // The contents of the files that begin in the batch, in order.
+    std::vector<std::string> contents;
   };
   // The most batches waiting for the thread; the walk waits for room beyond.
   static constexpr std::size_t kMostWaiting = 16;
 
-  // Adds an event and its text to the batch being filled.
-  void Add(Kind kind, std::size_t value, std::string_view text);
+  void Add(Kind kind, std::uint64_t value);
   // Queues the batch being filled and takes an empty one in its place.
   void Hand();
   // A read batch back to be filled again, unless a long line made it large.
   void TakeBack(Batch& batch);
   void ReadBatches();
-  void ReadBatch(const Batch& batch);
+  void ReadBatch(Batch& batch);
 
   TreeReader& reader_;
   Batch filling_;
+  // The bytes of the contents in the batch being filled.
+  std::size_t content_bytes_ = 0;
+  // The walk's contents of the files open, the innermost last; empty for a
+  // file whose lines are copied one by one.
+  std::vector<std::string_view> files_;
   std::size_t batches_made_ = 0;
 
   std::mutex mutex_;
@@ -84,7 +101,11 @@ class TreeReadThread {
   std::vector<Batch> empty_;
   bool no_more_ = false;
 
-  // The thread's own until it ends.
+  // The thread's own until it ends: the copies of the contents of the files
+  // open, as the tree reads them, the innermost last.
+  // A deque, as the reader keeps views of them: a short one moved would
+  // move its bytes.
+  std::deque<std::string> open_contents_;
   bool failed_ = false;
   // The walk's.
   bool finished_ = false;
