@@ -15,6 +15,10 @@ constexpr std::size_t kBatchEvents = std::size_t{16} << 10;
 // A file's content larger than this is not copied whole, so that a huge
 // file is not held twice.
 constexpr std::size_t kMostContentBytes = 64 * kBatchBytes;
+// The most copies of contents kept to be filled again, each at most this
+// large.
+constexpr std::size_t kMostSpareContents = 64;
+constexpr std::size_t kMostSpareBytes = 4 * kBatchBytes;
 
 }  // namespace
 
@@ -22,6 +26,10 @@ TreeReadThread::TreeReadThread(TreeReader& reader) : reader_(reader) {
   // Every batch there is, at most, waits, is read or is filled: taking one
   // back never allocates.
   empty_.reserve(kMostWaiting + 2);
+  // Nor handing copies back: they move by swaps and within these bounds.
+  spare_contents_.reserve(kMostSpareContents);
+  read_contents_.reserve(kMostSpareContents);
+  done_contents_.reserve(kMostSpareContents);
   filling_.text.reserve(kBatchBytes);
   filling_.events.reserve(kBatchEvents);
   batches_made_ = 1;
@@ -55,7 +63,13 @@ void TreeReadThread::FileBegins(std::string_view full_path, std::string_view con
   if (!filling_.events.empty() &&
       filling_.text.size() + content_bytes_ + content.size() > kBatchBytes)
     Hand();
-  filling_.contents.emplace_back(content);
+  std::string copy;
+  if (!spare_contents_.empty()) {
+    copy = std::move(spare_contents_.back());
+    spare_contents_.pop_back();
+  }
+  copy.assign(content);
+  filling_.contents.push_back(std::move(copy));
   content_bytes_ += content.size();
   files_.push_back(content);
   filling_.text.append(full_path);
@@ -84,6 +98,7 @@ void TreeReadThread::Hand() {
       next = std::move(empty_.back());
       empty_.pop_back();
     }
+    if (spare_contents_.empty()) std::swap(spare_contents_, read_contents_);
   }
   work_.notify_one();
   // A batch never filled has no room for events yet.
@@ -126,6 +141,11 @@ void TreeReadThread::ReadBatches() {
     {
       std::unique_lock lock(mutex_);
       if (batch.events.capacity() != 0) TakeBack(batch);
+      while (!done_contents_.empty() && read_contents_.size() < kMostSpareContents) {
+        read_contents_.push_back(std::move(done_contents_.back()));
+        done_contents_.pop_back();
+      }
+      done_contents_.clear();
       work_.wait(lock, [this] { return waiting_ > 0 || no_more_; });
       if (waiting_ == 0) return;
       batch = std::move(queue_[first_]);
@@ -168,8 +188,8 @@ void TreeReadThread::ReadBatch(Batch& batch) {
           reader_.LinesFrom(value);
           break;
         case Kind::kFileEnds:
-          if (!open_contents_.empty()) open_contents_.pop_back();
           reader_.FileEnds();
+          DoneWithContent();
           break;
       }
     }
@@ -177,6 +197,14 @@ void TreeReadThread::ReadBatch(Batch& batch) {
     // The run goes on without its tree, whose answers stay off.
     failed_ = true;
   }
+}
+
+void TreeReadThread::DoneWithContent() {
+  if (open_contents_.empty()) return;
+  std::string& done = open_contents_.back();
+  if (done_contents_.size() < kMostSpareContents && done.capacity() <= kMostSpareBytes)
+    done_contents_.push_back(std::move(done));
+  open_contents_.pop_back();
 }
 
 }  // namespace velkaro::dm

@@ -79,6 +79,8 @@ class TreeReadThread {
   void TakeBack(Batch& batch);
   void ReadBatches();
   void ReadBatch(Batch& batch);
+  // The copy of the innermost file's content, which the tree is done with.
+  void DoneWithContent();
 
   TreeReader& reader_;
   Batch filling_;
@@ -87,6 +89,9 @@ class TreeReadThread {
   // The walk's contents of the files open, the innermost last; empty for a
   // file whose lines are copied one by one.
   std::vector<std::string_view> files_;
+  // Copies the thread is done with, to copy contents into again, so that
+  // the walk seldom allocates one.
+  std::vector<std::string> spare_contents_;
   std::size_t batches_made_ = 0;
 
   std::mutex mutex_;
@@ -99,6 +104,8 @@ class TreeReadThread {
   std::size_t waiting_ = 0;
   // Read batches, to be filled again; never more than were made.
   std::vector<Batch> empty_;
+  // The copies of contents the thread is done with, on their way back.
+  std::vector<std::string> read_contents_;
   bool no_more_ = false;
 
   // The thread's own until it ends: the copies of the contents of the files
@@ -106,6 +113,8 @@ class TreeReadThread {
   // A deque, as the reader keeps views of them: a short one moved would
   // move its bytes.
   std::deque<std::string> open_contents_;
+  // Those it is done with since it last took a batch.
+  std::vector<std::string> done_contents_;
   bool failed_ = false;
   // The walk's.
   bool finished_ = false;
