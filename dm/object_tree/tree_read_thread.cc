@@ -14,10 +14,10 @@ constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr std::size_t kBatchEvents = std::size_t{16} << 10;
 // A file's content larger than this is not copied whole, so that a huge
 // file is not held twice.
-constexpr std::size_t kMostContentBytes = 4 * kBatchBytes;
+constexpr std::size_t kMostContentBytes = kBatchBytes;
 // The most copies of contents kept to be filled again, each at most this
 // large.
-constexpr std::size_t kMostSpareContents = 16;
+constexpr std::size_t kMostSpareContents = 8;
 constexpr std::size_t kMostSpareBytes = kBatchBytes / 4;
 
 }  // namespace
