@@ -10,8 +10,8 @@ namespace {
 // A batch is handed over once it holds this much: large enough that the
 // lock is seldom taken, small enough that the batches in use stay in the
 // processors' caches and the thread starts early.
-constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
-constexpr std::size_t kBatchEvents = std::size_t{16} << 10;
+constexpr std::size_t kBatchBytes = std::size_t{128} << 10;
+constexpr std::size_t kBatchEvents = std::size_t{8} << 10;
 // A file's content larger than this is not copied whole, so that a huge
 // file is not held twice.
 constexpr std::size_t kMostContentBytes = kBatchBytes;
