@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,8 +99,17 @@ int Flatten(const Options& options) {
   StreamCodeView shown(options.list || options.tree || options.ReadsTree() ? nullptr : &out,
                        options.origins ? &origins : nullptr);
   dm::TreeReader reader;
-  dm::TreeCodeView read(shown, reader);
-  CodeView& code = options.ReadsTree() ? static_cast<CodeView&>(read) : shown;
+  // The tree is read on a thread of its own while the walk goes on; as the
+  // compiler reads, in place, as macro uses expand with the macros the walk
+  // defines as it goes, which only the walk's thread may read.
+  std::optional<dm::TreeReadThread> tree_thread;
+  if (options.ReadsTree() && !options.as_compiled) tree_thread.emplace(reader);
+  dm::TreeCodeView read_in_place(shown, reader);
+  std::optional<dm::TreeCodeViewOf<dm::TreeReadThread>> read_on_thread;
+  if (tree_thread) read_on_thread.emplace(shown, *tree_thread);
+  CodeView& code = !options.ReadsTree() ? shown
+                   : read_on_thread     ? static_cast<CodeView&>(*read_on_thread)
+                                        : read_in_place;
   EntryList files;
   IncludeTree tree(files, *fs, out);
   for (const std::string& root : options.roots) files.Append(fs->FullPath(root));
@@ -112,8 +122,12 @@ int Flatten(const Options& options) {
     LineOrigins* recorded = nullptr;
     if (options.tree) recorded = &tree;
     if (options.origins) recorded = &origins;
-    dm::TreeLineOrigins tree_origins(recorded, reader);
-    if (options.ReadsTree()) recorded = &tree_origins;
+    dm::TreeLineOrigins origins_in_place(recorded, reader);
+    std::optional<dm::TreeLineOriginsOf<dm::TreeReadThread>> origins_on_thread;
+    if (tree_thread) origins_on_thread.emplace(recorded, *tree_thread);
+    if (options.ReadsTree())
+      recorded =
+          origins_on_thread ? static_cast<LineOrigins*>(&*origins_on_thread) : &origins_in_place;
     std::optional<dm::CompilerReading> reading;
     if (options.as_compiled) reading.emplace(*fs, warnings, options.outside_definitions);
     // With the compiler's reading, the tree reads what macro uses expand to.
@@ -126,6 +140,11 @@ int Flatten(const Options& options) {
     throw;  // main reports it; nothing more is written.
   } catch (const std::exception& error) {
     WriteError("velkaro-flatten: " + std::string(error.what()) + "\n");
+    exit_status = 1;
+  }
+  if (tree_thread && !tree_thread->Finish()) {
+    // Memory ran out on the tree's thread, as it would have in place.
+    WriteError("velkaro-flatten: " + std::string(std::bad_alloc().what()) + "\n");
     exit_status = 1;
   }
   try {

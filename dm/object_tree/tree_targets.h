@@ -1,19 +1,22 @@
 // The object tree fed as the walk's targets, in the walk's one pass: each
 // passes every call on to the target it stands before and reads it on the
-// way.
+// way, into a TreeReader in place or a TreeReadThread that reads it on a
+// thread of its own.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "dm/object_tree/tree_read_thread.h"
 #include "dm/object_tree/tree_reader.h"
 #include "expansion/walk_targets.h"
 
 namespace velkaro::dm {
 
-class TreeCodeView : public CodeView {
+template <class Reader>
+class TreeCodeViewOf : public CodeView {
  public:
-  TreeCodeView(CodeView& shown, TreeReader& reader) : shown_(shown), reader_(reader) {}
+  TreeCodeViewOf(CodeView& shown, Reader& reader) : shown_(shown), reader_(reader) {}
   void Clear() override {
     shown_.Clear();
     reader_.Clear();
@@ -27,14 +30,14 @@ class TreeCodeView : public CodeView {
 
  private:
   CodeView& shown_;
-  TreeReader& reader_;
+  Reader& reader_;
 };
 
 // `recorded` may be null: the run records no origins of its own.
-class TreeLineOrigins : public LineOrigins {
+template <class Reader>
+class TreeLineOriginsOf : public LineOrigins {
  public:
-  TreeLineOrigins(LineOrigins* recorded, TreeReader& reader)
-      : recorded_(recorded), reader_(reader) {}
+  TreeLineOriginsOf(LineOrigins* recorded, Reader& reader) : recorded_(recorded), reader_(reader) {}
   void FileLookedUp(std::size_t entry, std::size_t depth,
                     std::optional<std::string_view> full_path) override {
     if (recorded_) recorded_->FileLookedUp(entry, depth, full_path);
@@ -55,7 +58,10 @@ class TreeLineOrigins : public LineOrigins {
 
  private:
   LineOrigins* recorded_;
-  TreeReader& reader_;
+  Reader& reader_;
 };
+
+using TreeCodeView = TreeCodeViewOf<TreeReader>;
+using TreeLineOrigins = TreeLineOriginsOf<TreeReader>;
 
 }  // namespace velkaro::dm

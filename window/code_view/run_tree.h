@@ -9,10 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "dm/object_tree/tree_read_thread.h"
 #include "dm/object_tree/tree_reader.h"
 #include "dm/object_tree/tree_targets.h"
 #include "window/code_view/code_text.h"
-#include "window/code_view/tree_read_thread.h"
 
 namespace velkaro {
 
@@ -62,45 +62,18 @@ class RunTree {
 // tree, which answers from then on if it read the whole run.
 class TreeRunTargets {
  public:
-  TreeRunTargets(RunTree& tree, CodeText& text, LineOrigins& origins);
+  TreeRunTargets(RunTree& tree, CodeText& text, LineOrigins& origins)
+      : tree_(tree), reading_(tree.NewRun()), code_(text, reading_), origins_(&origins, reading_) {}
   ~TreeRunTargets() { tree_.EndRun(reading_.Finish()); }
 
   CodeView& Code() { return code_; }
   LineOrigins& Origins() { return origins_; }
 
  private:
-  class ReadCode : public CodeView {
-   public:
-    ReadCode(CodeText& text, TreeReadThread& reading) : text_(text), reading_(reading) {}
-    void Clear() override;
-    void Append(std::string_view line) override;
-    std::size_t LineCount() const override { return text_.LineCount(); }
-    std::size_t ByteCount() const override { return text_.ByteCount(); }
-
-   private:
-    CodeText& text_;
-    TreeReadThread& reading_;
-  };
-  class ReadOrigins : public LineOrigins {
-   public:
-    ReadOrigins(LineOrigins& recorded, TreeReadThread& reading)
-        : recorded_(recorded), reading_(reading) {}
-    void FileLookedUp(std::size_t entry, std::size_t depth,
-                      std::optional<std::string_view> full_path) override;
-    void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
-                    std::string_view content) override;
-    void LinesFrom(std::size_t line) override;
-    void FileEnds() override;
-
-   private:
-    LineOrigins& recorded_;
-    TreeReadThread& reading_;
-  };
-
   RunTree& tree_;
-  TreeReadThread reading_;
-  ReadCode code_;
-  ReadOrigins origins_;
+  dm::TreeReadThread reading_;
+  dm::TreeCodeViewOf<dm::TreeReadThread> code_;
+  dm::TreeLineOriginsOf<dm::TreeReadThread> origins_;
 };
 
 // One run's targets, as TreeRunTargets', but the tree read in place, on the
