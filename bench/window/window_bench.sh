@@ -250,6 +250,15 @@ find_all() { # NAME FIELD TARGET_MS
 find_all "find all, none" "not found" 200
 find_all "find all, phrase" phrase 500
 find_all "find all, regex" regex 300
+# The tree's answers come from the same run, before the report is reused.
+tree_answer() { # NAME FIELD
+  local figure
+  figure=$(field "$2")
+  awk -v f="${figure%% ms*}" -v name="$1" -v figure="$figure" 'BEGIN {
+    printf "  %-18s %s (target 20 ms: %s)\n", name ":", figure, (figure != "" && f <= 20 ? "met" : "MISSED") }'
+}
+tree_answer "f12" f12
+tree_answer "go to dm path" "go to dm path"
 
 # --- Find All of millions of matches in one file of 5,000,000 lines.
 lines_dir=$base/velkaro-bench-find-all-5000000
@@ -274,15 +283,6 @@ find_all_lines() { # NAME MODE TEXT
 find_all_lines '";"' --find-all ';'
 find_all_lines '" "' --find-all ' '
 find_all_lines '"x*"' --find-all-regex 'x*'
-
-tree_answer() { # NAME FIELD
-  local figure
-  figure=$(field "$2")
-  awk -v f="${figure%% ms*}" -v name="$1" -v figure="$figure" 'BEGIN {
-    printf "  %-18s %s (target 20 ms: %s)\n", name ":", figure, (f <= 20 ? "met" : "MISSED") }'
-}
-tree_answer "f12" f12
-tree_answer "go to dm path" "go to dm path"
 
 # --- Begin as the compiler reads, against Begin by default.
 large_cache=$cache
