@@ -27,7 +27,7 @@ forbid flatten "includes the window or Qt" '[<"](window/|Q[A-Za-z]|Qsci/)'
 # tree on the scanner, the walk's targets and the standard library.
 forbid dm/scanner "includes another layer" '(<Q|")' '#include "dm/scanner/'
 forbid dm/object_tree "includes a layer it may not" '(<Q|")' \
-  '#include "(dm/scanner/|dm/object_tree/|expansion/walk_targets.h)'
+  '#include "(dm/scanner/|dm/object_tree/|expansion/walk_targets.h|expansion/line_cutter.h)'
 # The compiler's reading stands on the scanner and the walk's interfaces
 # (its targets and the file system's seam), never on the walk itself; of the
 # object tree it knows only the interface it expands macro uses for.

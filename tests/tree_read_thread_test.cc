@@ -1,16 +1,19 @@
 // The tree read on its own thread is the tree read in place: the same
-// definitions, owners and places, across many batches and files; its batches
-// are filled again once read; running out of memory there ends the tree's
+// definitions, owners and places, across many batches and files, and
+// whatever lines end in and however the walk skips some; its batches are
+// filled again once read; running out of memory there ends the tree's
 // reading, not the walk.
 
 #include "dm/object_tree/tree_read_thread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "expansion/line_cutter.h"
 #include "tests/other_thread_allocation_failure.h"
 
 namespace velkaro::dm {
@@ -95,6 +98,74 @@ TEST(TreeReadThreadTest, ReadsTheTreeAsTheReaderDoes) {
     ASSERT_EQ(place.line, expected_place.line);
     ASSERT_EQ(tree.DefinitionAt(definition.run_line() + 1),
               expected.DefinitionAt(definition.run_line() + 1));
+  }
+}
+
+// The thread hands lines that follow one another in their file over as one
+// stretch and cuts it again: each of these contents, cut by the walk, with
+// the lines marked '#' skipped as an include line is (its file read in its
+// place) and the lines listed skipped as hidden lines are, must give the
+// reader the same lines in the same places.
+TEST(TreeReadThreadTest, CutsItsStretchesOfLinesAsTheWalkCutThem) {
+  struct Content {
+    std::string text;
+    std::vector<std::size_t> hidden;
+  };
+  const std::vector<Content> contents = {
+      {"/a\r\n/b\r\n/c", {}},
+      {"/a\n/b\n/c\n", {}},
+      {"/a\r/b\r\r/c\r", {}},
+      {"/a\n\r/b\r\n\n/c\r\r\n/d", {}},
+      {"\r\n\r\n/a\r\n\r\n", {}},
+      {"\n", {}},
+      {"/a\r\n#\r\n/b\r\n#\r\n#\r\n\r\n/c\r\n#", {}},
+      {"#\n/a\n/h\n\n/b\n\n\n/c\n/h", {2, 5, 8}},
+      {"/a\r\r/b\n\r/c\r\n\r\n/d", {1, 3, 5}},
+      {"/a\r\n\r\n/b\r\n\t/h\r\n\t\t/c\r\n\r\n", {1, 3}},
+  };
+  const HeldFile included({"/included"});
+  const auto feed = [&](auto& reader) {
+    reader.Clear();
+    for (std::size_t file = 0; file < contents.size(); ++file) {
+      const Content& content = contents[file];
+      reader.FileBegins("code/file" + std::to_string(file) + ".dm", content.text);
+      LineCutter lines(content.text);
+      std::size_t number = 0;
+      for (std::string_view line; lines.Next(line); ++number) {
+        if (std::find(content.hidden.begin(), content.hidden.end(), number) != content.hidden.end())
+          continue;
+        if (line == "#") {
+          reader.FileBegins("code/included.dm", included.content);
+          reader.Read(included.lines[0]);
+          reader.FileEnds();
+        } else {
+          reader.Read(line);
+        }
+      }
+      reader.FileEnds();
+      reader.Read("/after" + std::to_string(file));
+    }
+  };
+  TreeReader direct;
+  feed(direct);
+  TreeReader threaded;
+  TreeReadThread reading(threaded);
+  feed(reading);
+  ASSERT_TRUE(reading.Finish());
+
+  const ObjectTree& expected = direct.Tree();
+  const ObjectTree& tree = threaded.Tree();
+  ASSERT_EQ(tree.Definitions().size(), expected.Definitions().size());
+  ASSERT_GT(tree.Definitions().size(), 30u);
+  for (std::size_t id = 0; id < tree.Definitions().size(); ++id) {
+    const Definition& definition = tree.Definitions()[id];
+    EXPECT_EQ(tree.PathOf(definition), expected.PathOf(expected.Definitions()[id]));
+    ASSERT_EQ(definition.run_line(), expected.Definitions()[id].run_line())
+        << tree.PathOf(definition);
+    const LinePlace place = tree.PlaceOf(definition.run_line());
+    const LinePlace expected_place = expected.PlaceOf(definition.run_line());
+    EXPECT_EQ(tree.FileName(place.file), expected.FileName(expected_place.file));
+    EXPECT_EQ(place.line, expected_place.line) << tree.PathOf(definition);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "expansion/line_cutter.h"
+
 namespace velkaro::dm {
 namespace {
 
@@ -37,27 +39,48 @@ TreeReadThread::TreeReadThread(TreeReader& reader) : reader_(reader) {
 }
 
 void TreeReadThread::Clear() {
+  EndStretch();
   files_.clear();
+  Innermost({});
   Add(Kind::kClear, 0);
 }
 
-void TreeReadThread::Read(std::string_view line) {
-  if (!files_.empty()) {
-    const std::string_view content = files_.back();
-    const std::less_equal<const char*> not_after;
-    if (!content.empty() && line.size() < (std::uint64_t{1} << kLengthBits) &&
-        not_after(content.data(), line.data()) &&
-        not_after(line.data() + line.size(), content.data() + content.size())) {
-      const auto start = static_cast<std::uint64_t>(line.data() - content.data());
-      return Add(Kind::kReadInFile, start << kLengthBits | line.size());
-    }
+void TreeReadThread::ReadAnew(std::string_view line) {
+  EndStretch();
+  const char* const start = line.data();
+  const char* const end = start + line.size();
+  const std::less_equal<const char*> not_after;
+  if (content_begin_ != content_end_ && not_after(content_begin_, start) &&
+      not_after(end, content_end_)) {
+    stretch_begin_ = start;
+    stretch_end_ = end;
+    return;
   }
   if (!filling_.events.empty() && filling_.text.size() + line.size() > kBatchBytes) Hand();
   filling_.text.append(line);
   Add(Kind::kRead, line.size());
 }
 
+void TreeReadThread::EndStretch() {
+  if (stretch_begin_ == nullptr) return;
+  // With its last line's end, if any, so that cutting it again gives its
+  // last line even where that line is empty.
+  const char* end = stretch_end_;
+  if (end != content_end_ && *end == '\r') ++end;
+  if (end != content_end_ && *end == '\n') ++end;
+  const auto start = static_cast<std::uint64_t>(stretch_begin_ - content_begin_);
+  const auto length = static_cast<std::uint64_t>(end - stretch_begin_);
+  stretch_begin_ = stretch_end_ = nullptr;
+  Add(Kind::kReadInFile, start << kLengthBits | length);
+}
+
+void TreeReadThread::Innermost(std::string_view content) {
+  content_begin_ = content.data();
+  content_end_ = content.data() + content.size();
+}
+
 void TreeReadThread::FileBegins(std::string_view full_path, std::string_view content) {
+  EndStretch();
   // A huge file is not copied whole: its lines are, as they come.
   if (content.size() > kMostContentBytes) content = {};
   if (!filling_.events.empty() &&
@@ -72,12 +95,15 @@ void TreeReadThread::FileBegins(std::string_view full_path, std::string_view con
   filling_.contents.push_back(std::move(copy));
   content_bytes_ += content.size();
   files_.push_back(content);
+  Innermost(content);
   filling_.text.append(full_path);
   Add(Kind::kFileBegins, full_path.size());
 }
 
 void TreeReadThread::FileEnds() {
+  EndStretch();
   if (!files_.empty()) files_.pop_back();
+  Innermost(files_.empty() ? std::string_view() : files_.back());
   Add(Kind::kFileEnds, 0);
 }
 
@@ -113,6 +139,7 @@ void TreeReadThread::Hand() {
 
 bool TreeReadThread::Finish() {
   if (!finished_) {
+    EndStretch();
     finished_ = true;
     {
       std::unique_lock lock(mutex_);
@@ -175,10 +202,12 @@ void TreeReadThread::ReadBatch(Batch& batch) {
           reader_.Read(text.substr(at, value));
           at += value;
           break;
-        case Kind::kReadInFile:
-          reader_.Read(std::string_view(open_contents_.back())
-                           .substr(value >> kLengthBits, value & ((1U << kLengthBits) - 1)));
+        case Kind::kReadInFile: {
+          LineCutter lines(std::string_view(open_contents_.back())
+                               .substr(value >> kLengthBits, value & ((1U << kLengthBits) - 1)));
+          for (std::string_view line; lines.Next(line);) reader_.Read(line);
           break;
+        }
         case Kind::kFileBegins:
           open_contents_.push_back(std::move(batch.contents[next_content++]));
           reader_.FileBegins(text.substr(at, value), open_contents_.back());

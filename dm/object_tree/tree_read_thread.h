@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,13 +30,23 @@ class TreeReadThread {
   ~TreeReadThread() { Finish(); }
 
   // As TreeReader's. A file's content is copied whole as it begins, where
-  // it is not huge, and its lines are handed over as where they are in it;
-  // other lines are copied one by one. Nothing is handed over after
-  // Finish().
+  // it is not huge, and its lines are handed over as where they are in it,
+  // each run of lines that follow one another there as one stretch, which
+  // the thread cuts into lines again as the walk did; other lines are
+  // copied one by one. Nothing is handed over after Finish().
   void Clear();
-  void Read(std::string_view line);
+  void Read(std::string_view line) {
+    if (FollowsStretch(line)) {
+      stretch_end_ = line.data() + line.size();
+    } else {
+      ReadAnew(line);
+    }
+  }
   void FileBegins(std::string_view full_path, std::string_view content);
-  void LinesFrom(std::size_t line) { Add(Kind::kLinesFrom, line); }
+  void LinesFrom(std::size_t line) {
+    EndStretch();
+    Add(Kind::kLinesFrom, line);
+  }
   void FileEnds();
 
   // Hands over what is left and waits until the tree has read it. True when
@@ -52,7 +63,8 @@ class TreeReadThread {
     kClear,
     // A line copied into the batch's text.
     kRead,
-    // A line of the innermost file's content: where it starts and its length.
+    // Lines of the innermost file's content that follow one another there,
+    // with their line ends: where the stretch starts and its length.
     kReadInFile,
     kFileBegins,
     kLinesFrom,
@@ -73,6 +85,24 @@ class TreeReadThread {
   static constexpr std::size_t kMostWaiting = 16;
 
   void Add(Kind kind, std::uint64_t value);
+  // Most lines follow the stretch's last in its file: where one line end,
+  // as the walk cuts them, is all that lies between (a byte, or a CR LF;
+  // two other bytes end a hidden empty line between).
+  bool FollowsStretch(std::string_view line) const {
+    const char* const start = line.data();
+    const std::uintptr_t gap =
+        reinterpret_cast<std::uintptr_t>(start) - reinterpret_cast<std::uintptr_t>(stretch_end_);
+    return stretch_begin_ != nullptr &&
+           std::less_equal<const char*>()(start + line.size(), content_end_) &&
+           (gap == 1 || (gap == 2 && stretch_end_[0] == '\r' && stretch_end_[1] == '\n'));
+  }
+  // Any other line: the start of a stretch where it lies in its file's
+  // content, else copied.
+  void ReadAnew(std::string_view line);
+  // Hands over the stretch of lines being gathered, if any.
+  void EndStretch();
+  // The content of the innermost file open from now on.
+  void Innermost(std::string_view content);
   // Queues the batch being filled and takes an empty one in its place.
   void Hand();
   // A read batch back to be filled again, unless a long line made it large.
@@ -89,6 +119,13 @@ class TreeReadThread {
   // The walk's contents of the files open, the innermost last; empty for a
   // file whose lines are copied one by one.
   std::vector<std::string_view> files_;
+  // The innermost's, which every line is looked for in.
+  const char* content_begin_ = nullptr;
+  const char* content_end_ = nullptr;
+  // The stretch of its lines being gathered: from its first line's start to
+  // its last line's end; null when none is.
+  const char* stretch_begin_ = nullptr;
+  const char* stretch_end_ = nullptr;
   // Copies the thread is done with, to copy contents into again, so that
   // the walk seldom allocates one.
   std::vector<std::string> spare_contents_;
