@@ -4,9 +4,10 @@
 // Usage: velkaro-window-bench [--end | --begin | --find-all TEXT | --find-all-regex TEXT]
 //                             [--as-compiled] ROOT...
 //
-// Prints the run's time, the number of repaints and the longest time without
-// one (from the click to the first repaint, between two, and from the last to
-// the end of the run), the final status panels, the text's size and the
+// Prints the run's time, the processor time of its own thread (the walk's,
+// apart from any other of the process), the number of repaints and the
+// longest time without one (from the click to the first repaint, between
+// two, and from the last to the end of the run), the final status panels, the text's size and the
 // process's peak memory (max RSS), the run's time per line shown and what one
 // read of the clock costs. Then selects the whole text and copies it as a
 // user does, with Ctrl+A and Ctrl+C in the code view, reads the clipboard's
@@ -63,6 +64,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -99,6 +101,24 @@ double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+#endif
+}
+
+// The processor time the calling thread has had, user and system, in
+// milliseconds: the run's own thread, apart from any other of the process.
+std::pair<double, double> ThreadCpuMilliseconds() {
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  const auto ms = [](const FILETIME& t) {
+    return static_cast<double>(std::uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime) / 1e4;
+  };
+  return {ms(user), ms(kernel)};
+#else
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return {ms(usage.ru_utime), ms(usage.ru_stime)};
 #endif
 }
 
@@ -503,9 +523,11 @@ int main(int argc, char** argv) {
   // As a mouse click does, the button takes the focus.
   form.GoButton->setFocus(Qt::MouseFocusReason);
   timer.Start();
+  const auto [user_before, system_before] = ThreadCpuMilliseconds();
   const Clock::time_point start = Clock::now();
   form.GoButton->click();
   const Clock::duration run = Clock::now() - start;
+  const auto [user_after, system_after] = ThreadCpuMilliseconds();
   timer.Stop();
   form.removeEventFilter(&timer);
 
@@ -514,6 +536,8 @@ int main(int argc, char** argv) {
   const double peak = PeakMegabytes();
   const double seconds = Milliseconds(run) / 1000.0;
   std::printf("run:            %.1f ms\n", Milliseconds(run));
+  std::printf("run's thread:   %.1f ms user, %.1f ms system\n", user_after - user_before,
+              system_after - system_before);
   std::printf("repaints:       %d (%.1f a second)\n", timer.repaints, timer.repaints / seconds);
   std::printf("longest gap:    %.1f ms\n", Milliseconds(timer.longest_gap));
   for (std::size_t panel = 0; panel < 3; ++panel) {
