@@ -280,7 +280,8 @@ TreeReader::PathStep TreeReader::StepTo(TypeId parent, std::string_view name, st
   const NameId id = tree_.Name(name);
   const PathStep step{parent, id, tree_.ChildType(parent, id)};
   if (place < kRememberedSteps) {
-    if (place >= steps_.size()) steps_.resize(place + 1, {ObjectTree::kRoot, 0, ObjectTree::kRoot});
+    // Any step is true at every place: the places it fills are right too.
+    if (place >= steps_.size()) steps_.resize(place + 1, step);
     steps_[place] = step;
   }
   return step;
