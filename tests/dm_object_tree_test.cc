@@ -101,6 +101,15 @@ TEST(ObjectTree, RecordsEveryDefinitionInReadOrder) {
        {"a.dm:1:/obj/item/clothing/mask", "a.dm:2:/obj/item/clothing/mask/verb/togglemask()",
         "a.dm:4:/obj/item/clothing/mask/var/up", "a.dm:5:/obj/item/weapon/gun",
         "a.dm:6:/obj/item/weapon/gun/proc/fire()"}},
+      {"the same names at the same places of paths under other types",
+       {{"a.dm",
+         "/obj/item/x\n"
+         "/mob/item/x\n"
+         "mob\n"
+         "\titem/y\n"
+         "/obj/item/y\n"}},
+       {"a.dm:1:/obj/item/x", "a.dm:2:/mob/item/x", "a.dm:3:/mob", "a.dm:4:/mob/item/y",
+        "a.dm:5:/obj/item/y"}},
       {"global procs and variables, top-level groups",
        {{"a.dm",
          "/proc/f(x)\n"

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace velkaro::dm {
@@ -17,6 +19,28 @@ inline std::uint64_t MixHash(std::uint64_t h) {
   h ^= h >> 27;
   h *= 0x94D049BB133111EBu;
   return h ^ (h >> 31);
+}
+
+// A hash of a short text (a DM name): eight bytes at a time, each word folded
+// in by one multiply, then spread. The library's string hash costs a call and
+// far more work a byte than names of a few bytes need.
+inline std::uint64_t TextHash(std::string_view text) {
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15u;
+  std::uint64_t h = text.size();
+  const char* p = text.data();
+  std::size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * kOdd;
+  }
+  if (left != 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < left; ++i)
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ word) * kOdd;
+  }
+  return MixHash(h);
 }
 
 class IdIndex {

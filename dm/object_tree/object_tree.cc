@@ -11,10 +11,6 @@ std::size_t ElementsBytes(const Container& c) {
   return c.size() * sizeof(typename Container::value_type);
 }
 
-std::uint64_t TextHash(std::string_view text) {
-  return MixHash(std::hash<std::string_view>{}(text));
-}
-
 }  // namespace
 
 ObjectTree::ObjectTree() {

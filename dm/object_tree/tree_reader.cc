@@ -1,15 +1,23 @@
 #include "dm/object_tree/tree_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace velkaro::dm {
 
 namespace {
 
-bool IsNameByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+// The bytes of DM's names, looked up rather than compared range by range:
+// reading a path is mostly asking this.
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> is{};
+  for (int c = 0; c < 256; ++c)
+    is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return is;
+}();
+
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -70,6 +78,7 @@ void TreeReader::Clear() {
   run_line_ = 0;
   place_changed_ = true;
   expanding_ = false;
+  steps_.clear();
 }
 
 void TreeReader::FileBegins(std::string_view full_path, std::string_view content) {
@@ -135,7 +144,7 @@ void TreeReader::ReadCode(Context& context, std::string_view code, std::uint32_t
   }
   std::size_t kept = blocks.size();
   while (kept > 0 && blocks[kept - 1].braces == 0 && blocks[kept - 1].indent >= indent) --kept;
-  PopTo(context, kept);
+  if (kept != blocks.size()) PopTo(context, kept);
   if (!blocks.empty() && blocks.back().kind == BlockKind::kOpaque) {
     tree_.OwnLinesFrom(run_line, OwnerOf(context));
     TakeBraces(context, scan, false);
@@ -230,8 +239,9 @@ void TreeReader::ReadStatement(Context& context, std::string_view code, std::uin
     } else if (k == last && (path.after == '(' || path.after == '=')) {
       name = n;
     } else {
-      type_name = tree_.Name(n);
-      type = tree_.ChildType(type, type_name);
+      const PathStep step = StepTo(type, n, k);
+      type_name = step.name;
+      type = step.child;
     }
   }
 
@@ -262,6 +272,21 @@ void TreeReader::ReadStatement(Context& context, std::string_view code, std::uin
   }
 }
 
+TreeReader::PathStep TreeReader::StepTo(TypeId parent, std::string_view name, std::size_t place) {
+  if (place < steps_.size()) {
+    const PathStep& last = steps_[place];
+    if (last.parent == parent && tree_.NameText(last.name) == name) return last;
+  }
+  const NameId id = tree_.Name(name);
+  const PathStep step{parent, id, tree_.ChildType(parent, id)};
+  if (place < kRememberedSteps) {
+    // Any step is true at every place: the places it fills are right too.
+    if (place >= steps_.size()) steps_.resize(place + 1, step);
+    steps_[place] = step;
+  }
+  return step;
+}
+
 void TreeReader::ReadParentType(TypeId type, std::string_view assignment) {
   const std::size_t value = SkipSpaces(assignment, SkipSpaces(assignment, 0) + 1);
   const LeadingPath path = ReadPath(assignment.substr(value), names_);
@@ -272,6 +297,8 @@ void TreeReader::ReadParentType(TypeId type, std::string_view assignment) {
 }
 
 void TreeReader::TakeBraces(Context& context, const LineScan& scan, bool opened_block) {
+  // Most lines open as many braces as they close (none).
+  if (scan.brace_opens == scan.brace_closes) return;
   std::vector<Block>& blocks = context.blocks;
   if (scan.brace_opens > scan.brace_closes) {
     const std::uint32_t opened = scan.brace_opens - scan.brace_closes;

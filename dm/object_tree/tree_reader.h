@@ -79,6 +79,13 @@ class TreeReader {
   bool ReadExpansion(Context& context, std::string_view use, std::uint32_t indent);
   void ReadStatement(Context& context, std::string_view code, std::uint32_t indent);
   void ReadParentType(TypeId type, std::string_view assignment);
+  // One name of a type path: the type `name` below `parent`.
+  struct PathStep {
+    TypeId parent;
+    NameId name;
+    TypeId child;
+  };
+  PathStep StepTo(TypeId parent, std::string_view name, std::size_t place);
   void TakeBraces(Context& context, const LineScan& scan, bool opened_block);
   void PopTo(Context& context, std::size_t size);
 
@@ -93,6 +100,11 @@ class TreeReader {
   bool place_changed_ = true;
   // The path names of the line being read, reused from line to line.
   std::vector<std::string_view> names_;
+  // The last step taken at each of a path's first places: the paths of a
+  // block and of the blocks after it repeat the same names, and a step found
+  // here is not hashed and looked up again.
+  static constexpr std::size_t kRememberedSteps = 16;
+  std::vector<PathStep> steps_;
   MacroUseExpansion* expansion_ = nullptr;
   // Reading an expansion: a macro left in it (one used in its own
   // expansion) is not expanded again.

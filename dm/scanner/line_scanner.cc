@@ -78,6 +78,9 @@ void CountRunAtSlashes(std::int64_t& depth, std::uint32_t opens, std::uint32_t c
                        std::uint32_t slashes) {
   for (; slashes != 0; slashes &= slashes - 1) {
     const std::uint32_t before = (slashes & (0u - slashes)) - 1;
+    // With no closer since the last slash settled, the count has only grown:
+    // this slash settles nothing (a path's slashes, mostly).
+    if (depth >= 0 && (closes & before) == 0) continue;
     depth += OpensLessCloses(opens & before, closes & before);
     Settle(depth);
     opens &= ~before;
@@ -206,6 +209,35 @@ const char* SkipIndent(const char* p, const char* end, const char* readable_end)
 // After the last byte of [begin, end) that is not a space.
 const char* TrimEnd(const char* begin, const char* end) {
   while (end > begin && IsSpace(end[-1])) --end;
+  return end;
+}
+
+// The first byte from `p` on that is one of `kStops`, or the line's end.
+// Inside a string or a comment few bytes matter: they are skimmed a block at
+// a time for those alone, without the bits of every kind.
+template <char... kStops>
+const char* SkimTo(const char* p, const char* end, const char* readable_end) {
+  for (; p < end; p += kBlock) {
+    std::array<char, kBlock> padded;
+    const char* bytes = p;
+    if (readable_end - p < static_cast<std::ptrdiff_t>(kBlock)) {
+      padded = Padded<kBlock>(p, static_cast<std::size_t>(end - p));
+      bytes = padded.data();
+    }
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    __m128i any = _mm_setzero_si128();
+    ((any = _mm_or_si128(any, _mm_cmpeq_epi8(block, _mm_set1_epi8(kStops)))), ...);
+    const auto stop_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(any));
+#else
+    std::uint32_t stop_bits = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      if (((bytes[i] == kStops) || ...)) stop_bits |= 1u << i;
+    }
+#endif
+    const std::uint32_t stops = stop_bits & Before<kBlock>(p, end);
+    if (stops != 0) return p + std::countr_zero(stops);
+  }
   return end;
 }
 
@@ -347,6 +379,12 @@ class Scanner {
   // Reads the block at p_, up to the first byte after it where it leaves
   // p_, or the line's end.
   void ReadBlock(LineScan& scan) {
+    if (comment_depth_ != 0) {
+      p_ = SkimTo<'/', '*'>(p_, end_, readable_end_);
+    } else if (depth_ != 0 && !InExpression()) {
+      p_ = SkimTo<'"', '\\', '['>(p_, end_, readable_end_);
+    }
+    if (p_ == end_) return;
     const char* const block = p_;
     std::array<char, kBlock> padded;
     const char* bytes = block;
