@@ -54,6 +54,7 @@ void TreeReadThread::ReadAnew(std::string_view line) {
       not_after(end, content_end_)) {
     stretch_begin_ = start;
     stretch_end_ = end;
+    stretch_last_empty_ = line.empty();
     return;
   }
   if (!filling_.events.empty() && filling_.text.size() + line.size() > kBatchBytes) Hand();
@@ -63,15 +64,13 @@ void TreeReadThread::ReadAnew(std::string_view line) {
 
 void TreeReadThread::EndStretch() {
   if (stretch_begin_ == nullptr) return;
-  // With its last line's end, if any, so that cutting it again gives its
-  // last line even where that line is empty.
-  const char* end = stretch_end_;
-  if (end != content_end_ && *end == '\r') ++end;
-  if (end != content_end_ && *end == '\n') ++end;
+  // Its bytes only: the walk may have let the content go by now (a file's
+  // end, a run ended by an error). Cut again, they lack a last line that is
+  // empty, which a bit brings back.
   const auto start = static_cast<std::uint64_t>(stretch_begin_ - content_begin_);
-  const auto length = static_cast<std::uint64_t>(end - stretch_begin_);
+  const auto length = static_cast<std::uint64_t>(stretch_end_ - stretch_begin_);
   stretch_begin_ = stretch_end_ = nullptr;
-  Add(Kind::kReadInFile, start << kLengthBits | length);
+  Add(Kind::kReadInFile, (start << kLengthBits | length) << 1 | (stretch_last_empty_ ? 1 : 0));
 }
 
 void TreeReadThread::Innermost(std::string_view content) {
@@ -203,9 +202,12 @@ void TreeReadThread::ReadBatch(Batch& batch) {
           at += value;
           break;
         case Kind::kReadInFile: {
-          LineCutter lines(std::string_view(open_contents_.back())
-                               .substr(value >> kLengthBits, value & ((1U << kLengthBits) - 1)));
+          const std::string_view stretch =
+              std::string_view(open_contents_.back())
+                  .substr(value >> (kLengthBits + 1), value >> 1 & ((1U << kLengthBits) - 1));
+          LineCutter lines(stretch);
           for (std::string_view line; lines.Next(line);) reader_.Read(line);
+          if ((value & 1) != 0) reader_.Read(stretch.substr(stretch.size()));
           break;
         }
         case Kind::kFileBegins:

@@ -38,6 +38,7 @@ class TreeReadThread {
   void Read(std::string_view line) {
     if (FollowsStretch(line)) {
       stretch_end_ = line.data() + line.size();
+      stretch_last_empty_ = line.empty();
     } else {
       ReadAnew(line);
     }
@@ -63,16 +64,17 @@ class TreeReadThread {
     kClear,
     // A line copied into the batch's text.
     kRead,
-    // Lines of the innermost file's content that follow one another there,
-    // with their line ends: where the stretch starts and its length.
+    // Lines of the innermost file's content that follow one another there:
+    // where the stretch starts, its length, and whether its last line is
+    // empty, which cutting it again would not give.
     kReadInFile,
     kFileBegins,
     kLinesFrom,
     kFileEnds,
   };
   // An event is its kind in the low bits and its value above them: the
-  // text's length in the batch's text, the line number, or a line's place
-  // in its file's content, its start above its length.
+  // text's length in the batch's text, the line number, or a stretch's
+  // place in its file's content, its start above its length above the bit.
   static constexpr int kKindBits = 3;
   static constexpr int kLengthBits = 21;
   struct Batch {
@@ -126,6 +128,7 @@ class TreeReadThread {
   // its last line's end; null when none is.
   const char* stretch_begin_ = nullptr;
   const char* stretch_end_ = nullptr;
+  bool stretch_last_empty_ = false;
   // Copies the thread is done with, to copy contents into again, so that
   // the walk seldom allocates one.
   std::vector<std::string> spare_contents_;
