@@ -67,7 +67,8 @@ class LineOrigins {
   // includes deep (0 for a root entry). Its lines come next, from its line 1.
   // `full_path` is the found path as error texts name it; `content` is the
   // part of the file's content that its lines are cut from (ShownContent)
-  // and lives until the matching FileEnds().
+  // and lives while its lines come: the walk lets it go just before the
+  // matching FileEnds(), and at once when the run ends by an error.
   virtual void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
                           std::string_view content) = 0;
   // The code lines from now on come from the innermost begun file, from its
