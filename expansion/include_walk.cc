@@ -28,6 +28,16 @@ class Walk {
   Walk(const WalkTargets& targets, FileSystem& fs) : targets_(targets), fs_(fs) {}
 
   void Run(std::string_view path, std::string_view folder, std::size_t entry) {
+    try {
+      WalkFrom(path, folder, entry);
+    } catch (...) {
+      if (origins_) origins_->RunFails();
+      throw;
+    }
+  }
+
+ private:
+  void WalkFrom(std::string_view path, std::string_view folder, std::size_t entry) {
     Enter(path, folder, entry);
     while (!stack_.empty()) {
       Frame& top = stack_.back();
@@ -59,7 +69,6 @@ class Walk {
     }
   }
 
- private:
   void Enter(std::string_view path, std::string_view folder, std::size_t entry) {
     auto found = LocateFile(path, folder, targets_.messages, fs_);
     std::string full_path;
@@ -143,13 +152,13 @@ class Walk {
     return full_path;
   }
 
+  // The file's content goes after its end is told.
   void Leave() {
     chain_ids_.erase(stack_.back().content.id);
-    stack_.pop_back();
     if (gate_) gate_->FileEnds();
-    if (!origins_) return;
-    origins_->FileEnds();
-    if (!stack_.empty()) origins_->LinesFrom(stack_.back().line + 1);
+    if (origins_) origins_->FileEnds();
+    stack_.pop_back();
+    if (origins_ && !stack_.empty()) origins_->LinesFrom(stack_.back().line + 1);
   }
 
   [[noreturn]] void ThrowCycle(std::string_view found, FileId id) {

@@ -67,8 +67,9 @@ class LineOrigins {
   // includes deep (0 for a root entry). Its lines come next, from its line 1.
   // `full_path` is the found path as error texts name it; `content` is the
   // part of the file's content that its lines are cut from (ShownContent)
-  // and lives while its lines come: the walk lets it go just before the
-  // matching FileEnds(), and at once when the run ends by an error.
+  // and lives while its lines come: the walk lets it go right after the
+  // matching FileEnds(), or, when the run ends by an error, after
+  // RunFails().
   virtual void FileBegins(std::size_t entry, std::size_t depth, std::string_view full_path,
                           std::string_view content) = 0;
   // The code lines from now on come from the innermost begun file, from its
@@ -77,6 +78,9 @@ class LineOrigins {
   virtual void LinesFrom(std::size_t line) = 0;
   // The walk of the innermost begun file has ended normally.
   virtual void FileEnds() = 0;
+  // The run ends by an error: the contents of the files begun and not ended
+  // go right after this, without their FileEnds().
+  virtual void RunFails() {}
   // An include of the innermost begun file, named `name` as written, whose
   // file the line gate did not let the walk follow; it is not listed. Told
   // in place of FileLookedUp, `depth` includes deep.

@@ -14,7 +14,9 @@ namespace {
 using Events = std::vector<std::string>;
 
 // Logs each call with the number of code lines appended before it, so the
-// log shows where in the view each stretch starts.
+// log shows where in the view each stretch starts; and whether the contents
+// of the files begun still hold their text when their end or the run's
+// failure is told, as a target that reads them as they come relies on.
 class LoggedOrigins : public LineOrigins {
  public:
   explicit LoggedOrigins(const CodeView& code) : code_(code) {}
@@ -27,19 +29,38 @@ class LoggedOrigins : public LineOrigins {
                   std::string_view content) override {
     Log("begins entry " + std::to_string(entry) + " depth " + std::to_string(depth) + " " +
         std::string(full_path) + " (" + std::to_string(content.size()) + " bytes)");
+    open_.push_back({content, std::string(content)});
   }
   void LinesFrom(std::size_t line) override { Log("from line " + std::to_string(line)); }
-  void FileEnds() override { Log("ends"); }
+  void FileEnds() override {
+    Log(ContentsHeld() ? "ends" : "ends, a content gone");
+    open_.pop_back();
+  }
+  void RunFails() override {
+    Log(ContentsHeld() ? "fails" : "fails, a content gone");
+    open_.clear();
+  }
 
   Events events;
 
  private:
+  struct Open {
+    std::string_view content;
+    std::string text;
+  };
+  bool ContentsHeld() const {
+    for (const Open& file : open_) {
+      if (file.content != file.text) return false;
+    }
+    return true;
+  }
   void Log(const std::string& what) {
     std::string event = "@";
     event.append(std::to_string(code_.LineCount())).append(" ").append(what);
     events.push_back(std::move(event));
   }
   const CodeView& code_;
+  std::vector<Open> open_;
 };
 
 TEST(LineOriginsTest, EveryStretchOfLinesIsToldWhereItComesFrom) {
@@ -78,7 +99,7 @@ TEST(LineOriginsTest, EveryStretchOfLinesIsToldWhereItComesFrom) {
 
 // A file found is told as found before it is read, so a file that then
 // ends the run (here by closing a cycle) is known as found; a file not found
-// is told as such.
+// is told as such. The run's failure is told instead of the files' ends.
 TEST(LineOriginsTest, ARunEndedByAnErrorTellsNoEndOfTheFilesItLeft) {
   const test::TempTree tree;
   tree.Write("main.dme", "m1\n#include \"Main.dme\"\n");
@@ -98,9 +119,11 @@ TEST(LineOriginsTest, ARunEndedByAnErrorTellsNoEndOfTheFilesItLeft) {
                 "@0 looked up entry 0 depth 0 " + tree.Path("main.dme"),
                 "@0 begins entry 0 depth 0 " + tree.Path("main.dme") + " (23 bytes)",
                 "@1 looked up entry 1 depth 1 " + tree.Path("Main.dme"),
+                "@1 fails",
                 "@1 looked up entry 2 depth 0 " + tree.Path("other.dme"),
                 "@1 begins entry 2 depth 0 " + tree.Path("other.dme") + " (22 bytes)",
                 "@2 looked up entry 3 depth 1 not found",
+                "@2 fails",
             }));
 }
 

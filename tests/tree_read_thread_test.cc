@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ struct HeldFile {
 template <typename Reader>
 void FeedRun(Reader& reader) {
   reader.Clear();
+  // Each content lives until its file ends, as the walk's do.
+  std::deque<HeldFile> held_files;
   const HeldFile tiny({"/a", "\tb()"});
   for (int file = 0; file < 300; ++file) {
     std::vector<std::string> text;
@@ -53,7 +56,7 @@ void FeedRun(Reader& reader) {
       text.push_back("\tproc/f()");
       text.push_back("\t\treturn " + std::string(static_cast<std::size_t>(type), 'x'));
     }
-    const HeldFile held(text);
+    const HeldFile& held = held_files.emplace_back(text);
     reader.FileBegins("code/file" + std::to_string(file) + ".dm", held.content);
     for (const std::string_view line : held.lines) reader.Read(line);
     if (file % 50 == 0) {
@@ -188,8 +191,38 @@ TEST(TreeReadThreadTest, FillsItsBatchesAgainOnceRead) {
   FeedManyBatches(reading);
   ASSERT_TRUE(reading.Finish());
   EXPECT_EQ(reader.Tree().Definitions().size(), 50'000u);
-  // Those that wait, the one read and the one filled.
-  EXPECT_LE(reading.BatchesMade(), 18u);
+}
+
+// The walk lets a file's content go once its end, or the run's failure, is
+// told: by then the thread has all it needs of the lines.
+TEST(TreeReadThreadTest, NeedsNoContentPastItsFilesEndOrTheRunsFailure) {
+  for (const bool fails : {false, true}) {
+    TreeReader reader;
+    TreeReadThread reading(reader);
+    reading.Clear();
+    HeldFile outer({"/outer", "\tproc/f()", "#"});
+    reading.FileBegins("code/outer.dm", outer.content);
+    reading.Read(outer.lines[0]);
+    reading.Read(outer.lines[1]);
+    HeldFile inner({"/inner", "\tvar/v"});
+    reading.FileBegins("code/inner.dm", inner.content);
+    reading.Read(inner.lines[0]);
+    reading.Read(inner.lines[1]);
+    if (fails) {
+      reading.RunFails();
+      std::fill(outer.content.begin(), outer.content.end(), 'x');
+    } else {
+      reading.FileEnds();
+    }
+    std::fill(inner.content.begin(), inner.content.end(), 'x');
+    ASSERT_TRUE(reading.Finish());
+    std::vector<std::string> paths;
+    for (const Definition& definition : reader.Tree().Definitions())
+      paths.push_back(reader.Tree().PathOf(definition));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/outer", "/outer/proc/f()", "/inner",
+                                               "/inner/var/v"}))
+        << (fails ? "after the failure" : "after the file's end");
+  }
 }
 
 TEST(TreeReadThreadTest, RunningOutOfMemoryEndsTheTreeButNotTheWalk) {

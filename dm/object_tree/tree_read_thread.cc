@@ -1,40 +1,27 @@
 #include "dm/object_tree/tree_read_thread.h"
 
-#include <functional>
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
 #include "expansion/line_cutter.h"
 
 namespace velkaro::dm {
-namespace {
 
-// A batch is handed over once it holds this much: large enough that the
-// lock is seldom taken, small enough that the batches in use stay in the
-// processors' caches and the thread starts early.
-constexpr std::size_t kBatchBytes = std::size_t{128} << 10;
-constexpr std::size_t kBatchEvents = std::size_t{8} << 10;
-// A file's content larger than this is not copied whole, so that a huge
-// file is not held twice.
-constexpr std::size_t kMostContentBytes = kBatchBytes;
-// The most copies of contents kept to be filled again, each at most this
-// large.
-constexpr std::size_t kMostSpareContents = 8;
-constexpr std::size_t kMostSpareBytes = kBatchBytes / 4;
-
-}  // namespace
-
-TreeReadThread::TreeReadThread(TreeReader& reader) : reader_(reader) {
-  // Every batch there is, at most, waits, is read or is filled: taking one
-  // back never allocates.
-  empty_.reserve(kMostWaiting + 2);
-  // Nor handing copies back: they move by swaps and within these bounds.
-  spare_contents_.reserve(kMostSpareContents);
-  read_contents_.reserve(kMostSpareContents);
-  done_contents_.reserve(kMostSpareContents);
-  filling_.text.reserve(kBatchBytes);
-  filling_.events.reserve(kBatchEvents);
-  batches_made_ = 1;
+TreeReadThread::TreeReadThread(TreeReader& reader)
+    : reader_(reader),
+      // Left unwritten: only the pages the batches come to use are touched.
+      text_block_(std::make_unique_for_overwrite<char[]>(kBatches * kBatchText)),
+      event_block_(std::make_unique_for_overwrite<std::uint64_t[]>(kBatches * kBatchEvents)) {
+  for (std::size_t i = 0; i < kBatches; ++i) {
+    batches_[i].text = text_block_.get() + i * kBatchText;
+    batches_[i].events = event_block_.get() + i * kBatchEvents;
+  }
+  // The last read is filled first again, while its pages are warm.
+  empty_.reserve(kBatches);
+  for (std::size_t i = kBatches; i-- > 1;) empty_.push_back(i);
+  filling_ = 0;
   thread_ = std::thread([this] { ReadBatches(); });
 }
 
@@ -50,27 +37,38 @@ void TreeReadThread::ReadAnew(std::string_view line) {
   const char* const start = line.data();
   const char* const end = start + line.size();
   const std::less_equal<const char*> not_after;
-  if (content_begin_ != content_end_ && not_after(content_begin_, start) &&
-      not_after(end, content_end_)) {
+  if (line.size() <= kBatchText && content_begin_ != content_end_ &&
+      not_after(content_begin_, start) && not_after(end, content_end_)) {
+    if (line.size() > Room()) Hand();
     stretch_begin_ = start;
     stretch_end_ = end;
+    stretch_limit_ = start + std::min<std::size_t>(content_end_ - start, Room());
     stretch_last_empty_ = line.empty();
     return;
   }
-  if (!filling_.events.empty() && filling_.text.size() + line.size() > kBatchBytes) Hand();
-  filling_.text.append(line);
-  Add(Kind::kRead, line.size());
+  Add(Kind::kRead, Put(line));
 }
 
 void TreeReadThread::EndStretch() {
   if (stretch_begin_ == nullptr) return;
-  // Its bytes only: the walk may have let the content go by now (a file's
-  // end, a run ended by an error). Cut again, they lack a last line that is
-  // empty, which a bit brings back.
-  const auto start = static_cast<std::uint64_t>(stretch_begin_ - content_begin_);
-  const auto length = static_cast<std::uint64_t>(stretch_end_ - stretch_begin_);
-  stretch_begin_ = stretch_end_ = nullptr;
-  Add(Kind::kReadInFile, (start << kLengthBits | length) << 1 | (stretch_last_empty_ ? 1 : 0));
+  Batch& batch = batches_[filling_];
+  const auto length = static_cast<std::size_t>(stretch_end_ - stretch_begin_);
+  std::memcpy(batch.text + batch.text_size, stretch_begin_, length);
+  batch.text_size += length;
+  stretch_begin_ = stretch_end_ = stretch_limit_ = nullptr;
+  Add(Kind::kReadStretch, std::uint64_t{length} << 1 | (stretch_last_empty_ ? 1 : 0));
+}
+
+std::uint64_t TreeReadThread::Put(std::string_view text) {
+  if (text.size() > Room() && batches_[filling_].event_count > 0) Hand();
+  Batch& batch = batches_[filling_];
+  if (text.size() <= Room()) {
+    if (!text.empty()) std::memcpy(batch.text + batch.text_size, text.data(), text.size());
+    batch.text_size += text.size();
+    return std::uint64_t{text.size()} << 1;
+  }
+  batch.spilled.assign(text);
+  return std::uint64_t{text.size()} << 1 | 1;
 }
 
 void TreeReadThread::Innermost(std::string_view content) {
@@ -80,23 +78,9 @@ void TreeReadThread::Innermost(std::string_view content) {
 
 void TreeReadThread::FileBegins(std::string_view full_path, std::string_view content) {
   EndStretch();
-  // A huge file is not copied whole: its lines are, as they come.
-  if (content.size() > kMostContentBytes) content = {};
-  if (!filling_.events.empty() &&
-      filling_.text.size() + content_bytes_ + content.size() > kBatchBytes)
-    Hand();
-  std::string copy;
-  if (!spare_contents_.empty()) {
-    copy = std::move(spare_contents_.back());
-    spare_contents_.pop_back();
-  }
-  copy.assign(content);
-  filling_.contents.push_back(std::move(copy));
-  content_bytes_ += content.size();
   files_.push_back(content);
   Innermost(content);
-  filling_.text.append(full_path);
-  Add(Kind::kFileBegins, full_path.size());
+  Add(Kind::kFileBegins, Put(full_path));
 }
 
 void TreeReadThread::FileEnds() {
@@ -106,34 +90,25 @@ void TreeReadThread::FileEnds() {
   Add(Kind::kFileEnds, 0);
 }
 
+void TreeReadThread::RunFails() {
+  EndStretch();
+  files_.clear();
+  Innermost({});
+}
+
 void TreeReadThread::Add(Kind kind, std::uint64_t value) {
-  filling_.events.push_back(value << kKindBits | static_cast<std::uint64_t>(kind));
-  if (filling_.events.size() == kBatchEvents ||
-      filling_.text.size() + content_bytes_ >= kBatchBytes)
-    Hand();
+  Batch& batch = batches_[filling_];
+  batch.events[batch.event_count++] = value << kKindBits | static_cast<std::uint64_t>(kind);
+  if (batch.event_count == kBatchEvents || !batch.spilled.empty()) Hand();
 }
 
 void TreeReadThread::Hand() {
-  Batch next;
-  {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [this] { return waiting_ < kMostWaiting; });
-    queue_[(first_ + waiting_++) % kMostWaiting] = std::move(filling_);
-    if (!empty_.empty()) {
-      next = std::move(empty_.back());
-      empty_.pop_back();
-    }
-    if (spare_contents_.empty()) std::swap(spare_contents_, read_contents_);
-  }
+  std::unique_lock lock(mutex_);
+  queue_[(first_ + waiting_++) % kBatches] = filling_;
   work_.notify_one();
-  // A batch never filled has no room for events yet.
-  if (next.events.capacity() == 0) {
-    next.text.reserve(kBatchBytes);
-    next.events.reserve(kBatchEvents);
-    ++batches_made_;
-  }
-  filling_ = std::move(next);
-  content_bytes_ = 0;
+  room_.wait(lock, [this] { return !empty_.empty(); });
+  filling_ = empty_.back();
+  empty_.pop_back();
 }
 
 bool TreeReadThread::Finish() {
@@ -141,9 +116,10 @@ bool TreeReadThread::Finish() {
     EndStretch();
     finished_ = true;
     {
-      std::unique_lock lock(mutex_);
-      room_.wait(lock, [this] { return waiting_ < kMostWaiting; });
-      queue_[(first_ + waiting_++) % kMostWaiting] = std::move(filling_);
+      const std::lock_guard lock(mutex_);
+      // There is always room: every batch but this one is waiting, being
+      // read or empty.
+      queue_[(first_ + waiting_++) % kBatches] = filling_;
       no_more_ = true;
     }
     work_.notify_one();
@@ -152,75 +128,70 @@ bool TreeReadThread::Finish() {
   return !failed_;
 }
 
-void TreeReadThread::TakeBack(Batch& batch) {
-  // A batch a long line made large goes: the next is made of the usual size.
-  if (batch.text.capacity() > 2 * kBatchBytes || batch.events.capacity() > kBatchEvents) return;
-  batch.text.clear();
-  batch.events.clear();
-  batch.contents.clear();
-  empty_.push_back(std::move(batch));
-}
-
 void TreeReadThread::ReadBatches() {
-  Batch batch;
+  std::size_t read = kBatches;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      if (batch.events.capacity() != 0) TakeBack(batch);
-      while (!done_contents_.empty() && read_contents_.size() < kMostSpareContents) {
-        read_contents_.push_back(std::move(done_contents_.back()));
-        done_contents_.pop_back();
-      }
-      done_contents_.clear();
+      if (read != kBatches) empty_.push_back(read);
       work_.wait(lock, [this] { return waiting_ > 0 || no_more_; });
       if (waiting_ == 0) return;
-      batch = std::move(queue_[first_]);
-      first_ = (first_ + 1) % kMostWaiting;
+      read = queue_[first_];
+      first_ = (first_ + 1) % kBatches;
       --waiting_;
     }
     room_.notify_one();
+    Batch& batch = batches_[read];
     // After a failure the batches are still taken, so that the walk never
     // waits for room, but no longer read.
     if (!failed_) ReadBatch(batch);
+    batch.text_size = 0;
+    batch.event_count = 0;
+    // A spilled text is a long line's: its room goes with it.
+    if (!batch.spilled.empty()) std::string().swap(batch.spilled);
   }
 }
 
 void TreeReadThread::ReadBatch(Batch& batch) {
   try {
     std::size_t at = 0;
-    std::size_t next_content = 0;
-    const std::string_view text = batch.text;
-    for (const std::uint64_t event : batch.events) {
+    // The scan may read on past a line to the end of the batch's text.
+    const char* const text_end = batch.text + batch.text_size;
+    const auto text_of = [&](std::uint64_t value) {
+      const std::size_t length = value >> 1;
+      if ((value & 1) != 0) return std::string_view(batch.spilled);
+      const std::string_view text(batch.text + at, length);
+      at += length;
+      return text;
+    };
+    for (std::size_t i = 0; i < batch.event_count; ++i) {
+      const std::uint64_t event = batch.events[i];
       const std::uint64_t value = event >> kKindBits;
       switch (static_cast<Kind>(event & ((1U << kKindBits) - 1))) {
         case Kind::kClear:
-          open_contents_.clear();
           reader_.Clear();
           break;
-        case Kind::kRead:
-          reader_.Read(text.substr(at, value));
-          at += value;
+        case Kind::kRead: {
+          const std::string_view line = text_of(value);
+          reader_.Read(line, (value & 1) != 0 ? line.data() + line.size() : text_end);
           break;
-        case Kind::kReadInFile: {
-          const std::string_view stretch =
-              std::string_view(open_contents_.back())
-                  .substr(value >> (kLengthBits + 1), value >> 1 & ((1U << kLengthBits) - 1));
+        }
+        case Kind::kReadStretch: {
+          const std::string_view stretch(batch.text + at, value >> 1);
+          at += stretch.size();
           LineCutter lines(stretch);
-          for (std::string_view line; lines.Next(line);) reader_.Read(line);
-          if ((value & 1) != 0) reader_.Read(stretch.substr(stretch.size()));
+          for (std::string_view line; lines.Next(line);) reader_.Read(line, text_end);
+          if ((value & 1) != 0) reader_.Read(stretch.substr(stretch.size()), text_end);
           break;
         }
         case Kind::kFileBegins:
-          open_contents_.push_back(std::move(batch.contents[next_content++]));
-          reader_.FileBegins(text.substr(at, value), open_contents_.back());
-          at += value;
+          reader_.FileBegins(text_of(value), {});
           break;
         case Kind::kLinesFrom:
           reader_.LinesFrom(value);
           break;
         case Kind::kFileEnds:
           reader_.FileEnds();
-          DoneWithContent();
           break;
       }
     }
@@ -228,14 +199,6 @@ void TreeReadThread::ReadBatch(Batch& batch) {
     // The run goes on without its tree, whose answers stay off.
     failed_ = true;
   }
-}
-
-void TreeReadThread::DoneWithContent() {
-  if (open_contents_.empty()) return;
-  std::string& done = open_contents_.back();
-  if (done_contents_.size() < kMostSpareContents && done.capacity() <= kMostSpareBytes)
-    done_contents_.push_back(std::move(done));
-  open_contents_.pop_back();
 }
 
 }  // namespace velkaro::dm

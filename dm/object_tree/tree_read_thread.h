@@ -9,8 +9,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,11 +29,12 @@ class TreeReadThread {
   TreeReadThread& operator=(const TreeReadThread&) = delete;
   ~TreeReadThread() { Finish(); }
 
-  // As TreeReader's. A file's content is copied whole as it begins, where
-  // it is not huge, and its lines are handed over as where they are in it,
-  // each run of lines that follow one another there as one stretch, which
-  // the thread cuts into lines again as the walk did; other lines are
-  // copied one by one. Nothing is handed over after Finish().
+  // As TreeReader's. Each run of lines that follow one another in the
+  // innermost file's content is copied into a batch as one stretch of its
+  // bytes, which the thread cuts into lines again as the walk did; any
+  // other line is copied by itself. So a file's content given to
+  // FileBegins() must live until its FileEnds(), or until RunFails().
+  // Nothing is handed over after Finish().
   void Clear();
   void Read(std::string_view line) {
     if (FollowsStretch(line)) {
@@ -49,112 +50,111 @@ class TreeReadThread {
     Add(Kind::kLinesFrom, line);
   }
   void FileEnds();
+  // The run ends by an error: the contents of the files open go right
+  // after this, without their FileEnds().
+  void RunFails();
 
   // Hands over what is left and waits until the tree has read it. True when
   // the tree read every line (false: it ran out of memory). Once is enough:
   // later calls give the same answer.
   bool Finish();
 
-  // The batches made so far: the thread hands each back once read, to be
-  // filled again, so that they stay few however long the run.
-  std::size_t BatchesMade() const { return batches_made_; }
-
  private:
   enum class Kind : std::uint8_t {
     kClear,
-    // A line copied into the batch's text.
+    // A line copied by itself.
     kRead,
-    // Lines of the innermost file's content that follow one another there:
-    // where the stretch starts, its length, and whether its last line is
-    // empty, which cutting it again would not give.
-    kReadInFile,
+    // Lines of a file that follow one another there, their bytes from the
+    // first's start to the last's end; and whether the last is empty,
+    // which cutting them again would not give.
+    kReadStretch,
     kFileBegins,
     kLinesFrom,
     kFileEnds,
   };
-  // An event is its kind in the low bits and its value above them: the
-  // text's length in the batch's text, the line number, or a stretch's
-  // place in its file's content, its start above its length above the bit.
+  // An event is its kind in the low bits and its value above them: the line
+  // number, or the length of its text in the batch's, above a bit: for a
+  // stretch, whether its last line is empty; for any other text, whether it
+  // is the batch's spilled text.
   static constexpr int kKindBits = 3;
-  static constexpr int kLengthBits = 21;
+  // The batches there are, each with room for this much text and this many
+  // events. The text of them all is one block of 2 MB, which a program that
+  // puts large blocks on huge pages (the window does) holds on one page:
+  // handing over then costs the walk almost no page faults, however long
+  // the run.
+  static constexpr std::size_t kBatches = 16;
+  static constexpr std::size_t kBatchText = std::size_t{128} << 10;
+  static constexpr std::size_t kBatchEvents = std::size_t{8} << 10;
   struct Batch {
-    std::string text;
-    std::vector<std::uint64_t> events;
-    // The contents of the files that begin in the batch, in order.
-    std::vector<std::string> contents;
+    char* text = nullptr;
+    std::size_t text_size = 0;
+    std::uint64_t* events = nullptr;
+    std::size_t event_count = 0;
+    // A text longer than a batch's room: the batch holds nothing after it.
+    std::string spilled;
   };
-  // The most batches waiting for the thread; the walk waits for room beyond.
-  static constexpr std::size_t kMostWaiting = 16;
 
   void Add(Kind kind, std::uint64_t value);
+  // Copies a text into the batch being filled, or into a new one, and gives
+  // the value of its event without the kind.
+  std::uint64_t Put(std::string_view text);
+  std::size_t Room() const { return kBatchText - batches_[filling_].text_size; }
   // Most lines follow the stretch's last in its file: where one line end,
   // as the walk cuts them, is all that lies between (a byte, or a CR LF;
-  // two other bytes end a hidden empty line between).
+  // two other bytes end a hidden empty line between), and the stretch
+  // still fits the batch.
   bool FollowsStretch(std::string_view line) const {
     const char* const start = line.data();
     const std::uintptr_t gap =
         reinterpret_cast<std::uintptr_t>(start) - reinterpret_cast<std::uintptr_t>(stretch_end_);
     return stretch_begin_ != nullptr &&
-           std::less_equal<const char*>()(start + line.size(), content_end_) &&
+           std::less_equal<const char*>()(start + line.size(), stretch_limit_) &&
            (gap == 1 || (gap == 2 && stretch_end_[0] == '\r' && stretch_end_[1] == '\n'));
   }
   // Any other line: the start of a stretch where it lies in its file's
   // content, else copied.
   void ReadAnew(std::string_view line);
-  // Hands over the stretch of lines being gathered, if any.
+  // Copies the stretch of lines being gathered, if any, into the batch.
   void EndStretch();
   // The content of the innermost file open from now on.
   void Innermost(std::string_view content);
-  // Queues the batch being filled and takes an empty one in its place.
+  // Queues the batch being filled and takes an empty one in its place,
+  // waiting for one to be read where none is.
   void Hand();
-  // A read batch back to be filled again, unless a long line made it large.
-  void TakeBack(Batch& batch);
   void ReadBatches();
   void ReadBatch(Batch& batch);
-  // The copy of the innermost file's content, which the tree is done with.
-  void DoneWithContent();
 
   TreeReader& reader_;
-  Batch filling_;
-  // The bytes of the contents in the batch being filled.
-  std::size_t content_bytes_ = 0;
-  // The walk's contents of the files open, the innermost last; empty for a
-  // file whose lines are copied one by one.
+  std::unique_ptr<char[]> text_block_;
+  std::unique_ptr<std::uint64_t[]> event_block_;
+  std::array<Batch, kBatches> batches_;
+  // The batch being filled.
+  std::size_t filling_ = 0;
+  // The walk's contents of the files open, the innermost last.
   std::vector<std::string_view> files_;
   // The innermost's, which every line is looked for in.
   const char* content_begin_ = nullptr;
   const char* content_end_ = nullptr;
   // The stretch of its lines being gathered: from its first line's start to
-  // its last line's end; null when none is.
+  // its last line's end, and how far it may reach (the content's end, or the
+  // batch's room); null when none is.
   const char* stretch_begin_ = nullptr;
   const char* stretch_end_ = nullptr;
+  const char* stretch_limit_ = nullptr;
   bool stretch_last_empty_ = false;
-  // Copies the thread is done with, to copy contents into again, so that
-  // the walk seldom allocates one.
-  std::vector<std::string> spare_contents_;
-  std::size_t batches_made_ = 0;
 
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable room_;
-  // A ring of the batches waiting for the thread: nothing is allocated to
-  // queue one, so that Finish() never throws.
-  std::array<Batch, kMostWaiting> queue_;
+  // The batches waiting for the thread, in order, as a ring; and those read,
+  // to be filled again. Fixed in size: handing over never allocates.
+  std::array<std::size_t, kBatches> queue_{};
   std::size_t first_ = 0;
   std::size_t waiting_ = 0;
-  // Read batches, to be filled again; never more than were made.
-  std::vector<Batch> empty_;
-  // The copies of contents the thread is done with, on their way back.
-  std::vector<std::string> read_contents_;
+  std::vector<std::size_t> empty_;
   bool no_more_ = false;
 
-  // The thread's own until it ends: the copies of the contents of the files
-  // open, as the tree reads them, the innermost last.
-  // A deque, as the reader keeps views of them: a short one moved would
-  // move its bytes.
-  std::deque<std::string> open_contents_;
-  // Those it is done with since it last took a batch.
-  std::vector<std::string> done_contents_;
+  // The thread's own.
   bool failed_ = false;
   // The walk's.
   bool finished_ = false;

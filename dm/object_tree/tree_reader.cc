@@ -101,7 +101,7 @@ std::optional<DefinitionId> TreeReader::OwnerOf(const Context& context) const {
   return context.blocks.back().owner;
 }
 
-void TreeReader::Read(std::string_view line) {
+void TreeReader::Read(std::string_view line, const char* readable_end) {
   Context& context = contexts_.back();
   const std::size_t run_line = run_line_++;
   if (place_changed_) {
@@ -109,12 +109,14 @@ void TreeReader::Read(std::string_view line) {
     place_changed_ = false;
   }
   ++context.next_line;
-  // The rest of the file may be read with the line, where the line is in it.
-  const char* const content_end = context.content.data() + context.content.size();
-  const std::less_equal<const char*> not_after;
-  const bool in_content = not_after(context.content.data(), line.data()) &&
-                          not_after(line.data() + line.size(), content_end);
-  const LineScan scan = ScanLine(line, context.lex, in_content ? content_end : nullptr);
+  if (readable_end == nullptr) {
+    const char* const content_end = context.content.data() + context.content.size();
+    const std::less_equal<const char*> not_after;
+    if (not_after(context.content.data(), line.data()) &&
+        not_after(line.data() + line.size(), content_end))
+      readable_end = content_end;
+  }
+  const LineScan scan = ScanLine(line, context.lex, readable_end);
   context.lex = scan.next;
   // Lines that begin inside something, blank lines, comments and the
   // preprocessor's lines neither define nor end a block.

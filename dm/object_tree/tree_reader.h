@@ -25,12 +25,15 @@ class TreeReader {
   void Clear();
   // The walk's origins: a file's lines come next, from its line 1; they go
   // on from line `line`; the innermost file has ended.
-  // `content` holds the file's lines, until FileEnds.
+  // `content`, where given, holds the file's lines until FileEnds.
   void FileBegins(std::string_view full_path, std::string_view content);
   void LinesFrom(std::size_t line);
   void FileEnds();
-  // The run's next line.
-  void Read(std::string_view line);
+  // The run's next line. The memory after it may be read up to
+  // `readable_end`, where given, else to the end of the innermost file's
+  // content, where the line lies in it: the scan reads it in blocks with the
+  // line; nothing after the line's end counts.
+  void Read(std::string_view line, const char* readable_end = nullptr);
 
   const ObjectTree& Tree() const { return tree_; }
   // What macros used at the object level expand to, for every run from now

@@ -55,6 +55,11 @@ class TreeLineOriginsOf : public LineOrigins {
     if (recorded_) recorded_->FileEnds();
     reader_.FileEnds();
   }
+  void RunFails() override {
+    if (recorded_) recorded_->RunFails();
+    // A reader in place keeps nothing of the contents past their lines.
+    if constexpr (requires { reader_.RunFails(); }) reader_.RunFails();
+  }
 
  private:
   LineOrigins* recorded_;
