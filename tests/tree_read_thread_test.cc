@@ -219,8 +219,8 @@ TEST(TreeReadThreadTest, NeedsNoContentPastItsFilesEndOrTheRunsFailure) {
     std::vector<std::string> paths;
     for (const Definition& definition : reader.Tree().Definitions())
       paths.push_back(reader.Tree().PathOf(definition));
-    EXPECT_EQ(paths, (std::vector<std::string>{"/outer", "/outer/proc/f()", "/inner",
-                                               "/inner/var/v"}))
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"/outer", "/outer/proc/f()", "/inner", "/inner/var/v"}))
         << (fails ? "after the failure" : "after the file's end");
   }
 }
