@@ -15,7 +15,9 @@
 # walk's thread (its median) and two ratios: with the tree against without,
 # checked against the tree's target (at most 1.10), and the baseline against
 # itself, which would be 1 on a machine whose processors run alike from one
-# second to the next.
+# second to the next. Each ratio also as the median of the rounds' own
+# ratios, the three Begins of a round being close in time: it moves less
+# where the machine's speed drifts from round to round.
 set -euo pipefail
 
 die() {
@@ -58,11 +60,19 @@ for root in "$@"; do
   for which in tree none again; do
     printf '  %-6s Begin:      %s ms\n' "$which" "${ms[$which]}"
   done
+  # The rounds' own ratios: the lists hold the rounds in order.
+  round_ratios() { paste -d' ' <(tr ' ' '\n' <<<"$1") <(tr ' ' '\n' <<<"$2") | awk 'NF == 2 { print $1 / $2 }'; }
+  # shellcheck disable=SC2046
+  paired_tree=$(median $(round_ratios "${ms[tree]}" "${ms[none]}"))
+  # shellcheck disable=SC2046
+  paired_again=$(median $(round_ratios "${ms[none]}" "${ms[again]}"))
   # shellcheck disable=SC2086
   awk -v t="$(median ${ms[tree]})" -v n="$(median ${ms[none]})" -v a="$(median ${ms[again]})" \
-    -v tc="$(median ${cpu[tree]})" -v nc="$(median ${cpu[none]})" -v ac="$(median ${cpu[again]})" 'BEGIN {
+    -v tc="$(median ${cpu[tree]})" -v nc="$(median ${cpu[none]})" -v ac="$(median ${cpu[again]})" \
+    -v pt="$paired_tree" -v pa="$paired_again" 'BEGIN {
     printf "medians:             tree %.1f, none %.1f, none again %.1f ms\n", t, n, a
     printf "walk thread:         tree %.1f, none %.1f, none again %.1f ms of processor time\n", tc, nc, ac
     printf "Begin with the tree / without: %.3f (target <= 1.10: %s)\n", t / n, (t / n <= 1.10 ? "met" : "MISSED")
-    printf "Begin without / without again: %.3f (the machine'"'"'s own spread)\n\n", n / a }'
+    printf "Begin without / without again: %.3f (the machine'"'"'s own spread)\n", n / a
+    printf "  the rounds'"'"' own ratios:    %.3f with the tree / without, %.3f without / without again\n\n", pt, pa }'
 done
