@@ -9,20 +9,31 @@
 
 namespace velkaro::dm {
 
-TreeReadThread::TreeReadThread(TreeReader& reader)
-    : reader_(reader),
-      // Left unwritten: only the pages the batches come to use are touched.
-      text_block_(std::make_unique_for_overwrite<char[]>(kBatches * kBatchText)),
-      event_block_(std::make_unique_for_overwrite<std::uint64_t[]>(kBatches * kBatchEvents)) {
-  for (std::size_t i = 0; i < kBatches; ++i) {
-    batches_[i].text = text_block_.get() + i * kBatchText;
-    batches_[i].events = event_block_.get() + i * kBatchEvents;
+TreeReadThread::TreeReadThread(TreeReader& reader) : reader_(reader) {
+  // Left unwritten here: the walk writes the first, the thread the others.
+  for (Batch& batch : batches_) {
+    batch.text = std::make_unique_for_overwrite<char[]>(kBatchText);
+    batch.events = std::make_unique_for_overwrite<std::uint64_t[]>(kBatchEvents);
   }
-  // The last read is filled first again, while its pages are warm.
   empty_.reserve(kBatches);
-  for (std::size_t i = kBatches; i-- > 1;) empty_.push_back(i);
   filling_ = 0;
-  thread_ = std::thread([this] { ReadBatches(); });
+  thread_ = std::thread([this] {
+    Prepare();
+    ReadBatches();
+  });
+}
+
+void TreeReadThread::Prepare() {
+  for (std::size_t i = 1; i < kBatches; ++i) {
+    std::memset(batches_[i].text.get(), 0, kBatchText);
+    std::memset(batches_[i].events.get(), 0, kBatchEvents * sizeof(std::uint64_t));
+    {
+      const std::lock_guard lock(mutex_);
+      if (no_more_) return;
+      empty_.push_back(i);
+    }
+    room_.notify_one();
+  }
 }
 
 void TreeReadThread::Clear() {
@@ -53,7 +64,7 @@ void TreeReadThread::EndStretch() {
   if (stretch_begin_ == nullptr) return;
   Batch& batch = batches_[filling_];
   const auto length = static_cast<std::size_t>(stretch_end_ - stretch_begin_);
-  std::memcpy(batch.text + batch.text_size, stretch_begin_, length);
+  std::memcpy(batch.text.get() + batch.text_size, stretch_begin_, length);
   batch.text_size += length;
   stretch_begin_ = stretch_end_ = stretch_limit_ = nullptr;
   Add(Kind::kReadStretch, std::uint64_t{length} << 1 | (stretch_last_empty_ ? 1 : 0));
@@ -63,7 +74,7 @@ std::uint64_t TreeReadThread::Put(std::string_view text) {
   if (text.size() > Room() && batches_[filling_].event_count > 0) Hand();
   Batch& batch = batches_[filling_];
   if (text.size() <= Room()) {
-    if (!text.empty()) std::memcpy(batch.text + batch.text_size, text.data(), text.size());
+    if (!text.empty()) std::memcpy(batch.text.get() + batch.text_size, text.data(), text.size());
     batch.text_size += text.size();
     return std::uint64_t{text.size()} << 1;
   }
@@ -156,13 +167,14 @@ void TreeReadThread::ReadBatch(Batch& batch) {
   try {
     std::size_t at = 0;
     // The scan may read on past a line to the end of the batch's text.
-    const char* const text_end = batch.text + batch.text_size;
+    const char* const text = batch.text.get();
+    const char* const text_end = text + batch.text_size;
     const auto text_of = [&](std::uint64_t value) {
       const std::size_t length = value >> 1;
       if ((value & 1) != 0) return std::string_view(batch.spilled);
-      const std::string_view text(batch.text + at, length);
+      const std::string_view piece(text + at, length);
       at += length;
-      return text;
+      return piece;
     };
     for (std::size_t i = 0; i < batch.event_count; ++i) {
       const std::uint64_t event = batch.events[i];
@@ -177,7 +189,7 @@ void TreeReadThread::ReadBatch(Batch& batch) {
           break;
         }
         case Kind::kReadStretch: {
-          const std::string_view stretch(batch.text + at, value >> 1);
+          const std::string_view stretch(text + at, value >> 1);
           at += stretch.size();
           LineCutter lines(stretch);
           for (std::string_view line; lines.Next(line);) reader_.Read(line, text_end);

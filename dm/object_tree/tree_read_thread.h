@@ -78,17 +78,16 @@ class TreeReadThread {
   // is the batch's spilled text.
   static constexpr int kKindBits = 3;
   // The batches there are, each with room for this much text and this many
-  // events. The text of them all is one block of 2 MB, which a program that
-  // puts large blocks on huge pages (the window does) holds on one page:
-  // handing over then costs the walk almost no page faults, however long
-  // the run.
+  // events. The thread writes all but the first once as it starts, before
+  // the walk fills them, so that their page faults are the thread's, not
+  // the walk's.
   static constexpr std::size_t kBatches = 16;
   static constexpr std::size_t kBatchText = std::size_t{128} << 10;
   static constexpr std::size_t kBatchEvents = std::size_t{8} << 10;
   struct Batch {
-    char* text = nullptr;
+    std::unique_ptr<char[]> text;
     std::size_t text_size = 0;
-    std::uint64_t* events = nullptr;
+    std::unique_ptr<std::uint64_t[]> events;
     std::size_t event_count = 0;
     // A text longer than a batch's room: the batch holds nothing after it.
     std::string spilled;
@@ -121,12 +120,13 @@ class TreeReadThread {
   // Queues the batch being filled and takes an empty one in its place,
   // waiting for one to be read where none is.
   void Hand();
+  // The thread's first work: the batches written once and made ready for
+  // the walk, one by one, until the walk has finished.
+  void Prepare();
   void ReadBatches();
   void ReadBatch(Batch& batch);
 
   TreeReader& reader_;
-  std::unique_ptr<char[]> text_block_;
-  std::unique_ptr<std::uint64_t[]> event_block_;
   std::array<Batch, kBatches> batches_;
   // The batch being filled.
   std::size_t filling_ = 0;
