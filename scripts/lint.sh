@@ -24,7 +24,8 @@ forbid expansion "includes a layer above it" '[<"](window/|flatten/|dm/|Q[A-Za-z
 # The flattener knows nothing of the window or Qt.
 forbid flatten "includes the window or Qt" '[<"](window/|Q[A-Za-z]|Qsci/)'
 # Reading DM: the scanner stands on the standard library alone; the object
-# tree on the scanner, the walk's targets and the standard library.
+# tree on the scanner, the walk's targets and line cutter, and the standard
+# library.
 forbid dm/scanner "includes another layer" '(<Q|")' '#include "dm/scanner/'
 forbid dm/object_tree "includes a layer it may not" '(<Q|")' \
   '#include "(dm/scanner/|dm/object_tree/|expansion/walk_targets.h|expansion/line_cutter.h)'

@@ -16,7 +16,6 @@ TreeReadThread::TreeReadThread(TreeReader& reader) : reader_(reader) {
     batch.events = std::make_unique_for_overwrite<std::uint64_t[]>(kBatchEvents);
   }
   empty_.reserve(kBatches);
-  filling_ = 0;
   thread_ = std::thread([this] {
     Prepare();
     ReadBatches();
@@ -128,8 +127,7 @@ bool TreeReadThread::Finish() {
     finished_ = true;
     {
       const std::lock_guard lock(mutex_);
-      // There is always room: every batch but this one is waiting, being
-      // read or empty.
+      // There is always room: the ring holds every batch there is.
       queue_[(first_ + waiting_++) % kBatches] = filling_;
       no_more_ = true;
     }
